@@ -1,0 +1,52 @@
+#pragma once
+// What the console needs from the machine. The host implements these for a real terminal;
+// the tests implement them with scripted keys and captured output.
+
+#include <chrono>
+#include <optional>
+#include <string_view>
+
+#include "console/key_event.hpp"
+
+namespace briq {
+
+class TextScreen;
+
+// Standard output as a plain byte stream, used when it is not the console.
+class ConsoleStream {
+public:
+    virtual ~ConsoleStream() = default;
+    virtual void write(std::string_view bytes) = 0;
+};
+
+// Where the page is shown. The page is the truth; the display mirrors it.
+class Display {
+public:
+    virtual ~Display() = default;
+    // Brings the display in line with the page (cells, cursor, shape, pending bells).
+    // Called before every wait for input, before every pause and at the end of the run.
+    virtual void present(TextScreen& screen) = 0;
+    // The end of the run: the page stays, the cursor is shown at the run's cursor position
+    // in the shape it had at start, and the terminal gets its own state back.
+    virtual void handBack(TextScreen& screen) = 0;
+};
+
+// The keyboard: keys typed ahead wait here in order.
+class KeySource {
+public:
+    virtual ~KeySource() = default;
+    // True when a key can be taken now. May wait up to `patience` for one, so that a loop
+    // that polls does not spin a core; it returns as soon as a key arrives.
+    virtual bool keyWaiting(std::chrono::milliseconds patience) = 0;
+    // Waits for the next key. Empty at the end of a redirected standard input.
+    // Throws RunInterrupted when the host goes away (hangup, terminate, terminal gone).
+    virtual std::optional<KeyEvent> nextKey() = 0;
+    // Throws away every key typed so far.
+    virtual void discardTypeAhead() = 0;
+    // Waits about `duration`, keys or not (the short moment before the end-of-run pause).
+    virtual void waitQuietly(std::chrono::milliseconds duration) = 0;
+    // True when standard input is a file or a pipe instead of the keyboard.
+    virtual bool redirected() const = 0;
+};
+
+}  // namespace briq

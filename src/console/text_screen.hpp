@@ -1,0 +1,111 @@
+#pragma once
+// The one 80 x 25 text page of the run: cells in the colour-text byte layout, the current
+// colour, the cursor and its shape. Everything the form shows goes through here; the
+// display only mirrors it.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace briq {
+
+class ConsoleStream;
+
+enum class CursorShape : std::uint8_t { hidden, underline, halfBlock };
+
+struct ScreenCell {
+    std::uint8_t character = 32;
+    std::uint8_t attribute = 7;
+    friend bool operator==(const ScreenCell&, const ScreenCell&) = default;
+};
+
+class TextScreen {
+public:
+    static constexpr int kRows = 25;
+    static constexpr int kColumns = 80;
+    static constexpr int kScrollRows = 24;  // rows 1-24 scroll, row 25 never does
+    static constexpr int kPageBytes = kRows * kColumns * 2;
+
+    struct Streams {
+        bool outputRedirected = false;  // standard output was not the console at start
+        bool inputRedirected = false;   // standard input was not the console at start
+        ConsoleStream* output = nullptr;  // standard output, used while it is redirected
+    };
+
+    TextScreen() = default;
+    explicit TextScreen(Streams streams);
+
+    // --- what the form uses -------------------------------------------------------------
+    void clear();
+    // Either argument may be omitted. Raises failure 5 and changes nothing when out of range.
+    void setColour(std::optional<int> foreground, std::optional<int> background);
+    void locate(std::optional<int> row, std::optional<int> column);
+    void printText(std::string_view text);
+    void printLine(std::string_view text);
+    void storeBytes(std::uint16_t offset, std::span<const std::uint8_t> bytes);
+
+    // --- the lower level that printing and keyboard input build on -----------------------
+    void putChar(std::uint8_t byte);
+    void putGlyph(std::uint8_t byte);
+    void putControl(std::uint8_t code);
+    void lineEnd();
+    void setCursorShape(CursorShape shape);
+    void toggleKeyLine();
+
+    // Plain console text, as reports and the end-of-run pause write it: each character into
+    // the next cell keeping that cell's colours; '\n' is a line end. To standard output
+    // instead while it is redirected.
+    void writePlain(std::string_view text);
+
+    // The end of the run: the page keeps its cells, but a function-key line still shown is
+    // switched off.
+    void endOfRun();
+
+    // --- what the display and the keyboard read ------------------------------------------
+    int cursorRow() const { return cursorRow_; }
+    int cursorColumn() const { return cursorColumn_; }
+    std::uint8_t attribute() const { return attribute_; }
+    int foreground() const { return foreground_; }
+    int background() const { return background_; }
+    CursorShape cursorShape() const { return cursorShape_; }
+    bool keyLineShown() const { return keyLineShown_; }
+    bool outputRedirected() const { return streams_.outputRedirected; }
+    bool inputRedirected() const { return streams_.inputRedirected; }
+    // True once the first screen operation other than storeBytes has run; until then the
+    // display is left as it was found.
+    bool inUse() const { return inUse_; }
+
+    ScreenCell cell(int row, int column) const;
+    std::span<const std::uint8_t, kPageBytes> page() const { return page_; }
+
+    // Bells rung since the display last took them.
+    int takeBells();
+
+private:
+    void firstUse();
+    void setCell(int row, int column, std::uint8_t character, std::uint8_t attribute);
+    void blankRow(int row);
+    void scrollUp();
+    void showKeyLine();
+    void writeRedirected(std::uint8_t byte);
+    int fitColumn() const;
+
+    Streams streams_{};
+    std::array<std::uint8_t, kPageBytes> page_ = blankPage();
+    int cursorRow_ = 1;
+    int cursorColumn_ = 1;  // 81: just past column 80, until the next character or line end
+    int foreground_ = 7;
+    int background_ = 0;
+    std::uint8_t attribute_ = 7;
+    CursorShape cursorShape_ = CursorShape::underline;
+    bool keyLineShown_ = false;
+    bool inUse_ = false;
+    int redirectedColumn_ = 1;  // the column count on a redirected standard output
+    int bells_ = 0;
+
+    static std::array<std::uint8_t, kPageBytes> blankPage();
+};
+
+}  // namespace briq

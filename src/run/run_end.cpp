@@ -1,0 +1,7 @@
+#include "run/run_end.hpp"
+
+namespace briq {
+
+void breakRun() { throw BreakRequested{}; }
+
+}  // namespace briq
