@@ -1,0 +1,190 @@
+#include "form/upload_settings.hpp"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "console/cp437.hpp"
+
+namespace briq {
+
+namespace {
+
+struct SettingKey {
+    std::string_view name;
+    std::string UploadSettings::*field;
+};
+
+constexpr SettingKey kKeys[] = {
+    {"boardName", &UploadSettings::boardName},
+    {"boardNumber", &UploadSettings::boardNumber},
+    {"logonName", &UploadSettings::logonName},
+    {"password", &UploadSettings::password},
+};
+constexpr std::size_t kKeyCount = std::size(kKeys);
+
+constexpr std::string_view kExpectedKeys = "expected boardName, boardNumber, logonName or password";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// Longer keys, or keys with unprintable bytes, are not echoed in an error line.
+constexpr std::size_t kLongestEchoedKey = 40;
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trimBlanks(std::string_view text) {
+    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+char foldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equalAnyCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (foldAscii(a[i]) != foldAscii(b[i])) return false;
+    return true;
+}
+
+std::optional<std::size_t> keyIndex(std::string_view key) {
+    for (std::size_t i = 0; i < kKeyCount; ++i)
+        if (equalAnyCase(key, kKeys[i].name)) return i;
+    return std::nullopt;
+}
+
+bool echoable(std::string_view key) {
+    if (key.size() > kLongestEchoedKey) return false;
+    for (char c : key)
+        if (static_cast<unsigned char>(c) < 0x21 || static_cast<unsigned char>(c) > 0x7E)
+            return false;
+    return true;
+}
+
+// The next code point of UTF-8 text, taken off its front; empty when the text is not valid
+// UTF-8 there (bad lead or continuation byte, overlong form, surrogate, beyond U+10FFFF).
+std::optional<char32_t> takeCodePoint(std::string_view& text) {
+    auto byte = [&text](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
+    std::uint8_t lead = byte(0);
+    std::size_t length = lead < 0x80 ? 1 : lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3
+                       : lead < 0xF5 ? 4 : 0;
+    if (length == 0 || text.size() < length) return std::nullopt;
+    constexpr std::array<std::uint8_t, 5> kLeadMask{0, 0x7F, 0x1F, 0x0F, 0x07};
+    char32_t c = lead & kLeadMask[length];
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) return std::nullopt;
+        c = (c << 6) | (byte(i) & 0x3F);
+    }
+    constexpr std::array<char32_t, 5> kSmallest{0, 0, 0x80, 0x800, 0x10000};
+    if (c < kSmallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return std::nullopt;
+    text.remove_prefix(length);
+    return c;
+}
+
+// The value in code page 437, when it is UTF-8 of characters that code page 437 has. ASCII
+// stays as it is, control characters included.
+std::optional<std::string> utf8ToCp437(std::string_view text) {
+    std::string out;
+    while (!text.empty()) {
+        std::optional<char32_t> c = takeCodePoint(text);
+        if (!c) return std::nullopt;
+        if (*c < 0x80) {
+            out += static_cast<char>(*c);
+            continue;
+        }
+        std::optional<std::uint8_t> b = cp437::fromUnicode(*c);
+        if (!b) return std::nullopt;
+        out += static_cast<char>(*b);
+    }
+    return out;
+}
+
+struct FoundValue {
+    std::size_t line = 0;  // 0: not in the file
+    std::string_view text;
+};
+
+class Parser {
+public:
+    explicit Parser(std::string_view fileName) : fileName_(fileName) {}
+
+    // Takes one line, without its line end; false after an error.
+    bool takeLine(std::size_t number, std::string_view line);
+    std::string_view error() const { return error_; }
+    UploadSettings settings() const;
+
+private:
+    bool fail(std::size_t number, std::string_view what, std::string_view quoted = {},
+              std::string_view after = {});
+
+    std::string_view fileName_;
+    std::array<FoundValue, kKeyCount> found_{};
+    std::string error_;
+};
+
+bool Parser::fail(std::size_t number, std::string_view what, std::string_view quoted,
+                  std::string_view after) {
+    error_ = std::string(fileName_) + " line " + std::to_string(number) + ": " +
+             std::string(what);
+    if (!quoted.empty()) error_ += " '" + std::string(quoted) + "'";
+    error_ += after;
+    return false;
+}
+
+bool Parser::takeLine(std::size_t number, std::string_view line) {
+    if (line.find('\0') != std::string_view::npos)
+        return fail(number, "holds a NUL byte (the file must be plain text)");
+    std::string_view text = trimBlanks(line);
+    if (text.empty() || text.front() == '#' || text.front() == ';') return true;
+    std::size_t equals = text.find('=');
+    if (equals == std::string_view::npos)
+        return fail(number, "expected 'key = value', a comment (# or ;) or a blank line");
+    std::string_view key = trimBlanks(text.substr(0, equals));
+    if (key.empty()) return fail(number, "no key before '='");
+    std::optional<std::size_t> index = keyIndex(key);
+    if (!index) {
+        std::string after = " (" + std::string(kExpectedKeys) + ")";
+        return echoable(key) ? fail(number, "unknown key", key, after)
+                             : fail(number, "unknown key", {}, after);
+    }
+    FoundValue& found = found_[*index];
+    if (found.line != 0) {
+        return fail(number, "key", kKeys[*index].name,
+                    " given twice (first on line " + std::to_string(found.line) + ")");
+    }
+    found = {number, trimBlanks(text.substr(equals + 1))};
+    return true;
+}
+
+UploadSettings Parser::settings() const {
+    std::array<std::optional<std::string>, kKeyCount> converted;
+    bool allConverted = true;
+    for (std::size_t i = 0; i < kKeyCount; ++i) {
+        converted[i] = utf8ToCp437(found_[i].text);
+        allConverted = allConverted && converted[i].has_value();
+    }
+    UploadSettings settings;
+    for (std::size_t i = 0; i < kKeyCount; ++i) {
+        if (found_[i].line == 0) continue;
+        settings.*kKeys[i].field = allConverted ? *converted[i] : std::string(found_[i].text);
+    }
+    return settings;
+}
+
+}  // namespace
+
+UploadSettingsResult parseUploadSettings(std::string_view content, std::string_view fileName) {
+    if (content.starts_with(kByteOrderMark)) content.remove_prefix(kByteOrderMark.size());
+    Parser parser(fileName);
+    std::size_t number = 0;
+    while (!content.empty()) {
+        std::size_t end = content.find('\n');
+        std::string_view line = content.substr(0, end);
+        content.remove_prefix(end == std::string_view::npos ? content.size() : end + 1);
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        if (!parser.takeLine(++number, line))
+            return {UploadSettings{}, std::string(parser.error())};
+    }
+    return {parser.settings(), {}};
+}
+
+}  // namespace briq
