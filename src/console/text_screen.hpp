@@ -88,6 +88,7 @@ private:
     void setCell(int row, int column, std::uint8_t character, std::uint8_t attribute);
     void blankRow(int row);
     void scrollUp();
+    void pageLineEnd();
     void showKeyLine();
     void writeRedirected(std::uint8_t byte);
     int fitColumn() const;

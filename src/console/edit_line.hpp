@@ -1,0 +1,58 @@
+#pragma once
+// One answer while it is typed: the text, where the next character goes, overwrite or
+// insert, and the characters collected but not yet added. Every change is shown on the page
+// at once, rewriting only from the first changed position.
+
+#include <string>
+
+#include "console/key_actions.hpp"
+
+namespace briq {
+
+class TextScreen;
+
+class EditLine {
+public:
+    static constexpr std::size_t kMaxLength = 255;
+    static constexpr std::size_t kGroupSize = 16;
+
+    // Starts an empty line at the cursor, after the column-81 step.
+    explicit EditLine(TextScreen& screen);
+
+    const std::string& text() const { return text_; }
+    int cursorIndex() const { return cursorIndex_; }
+    bool insertMode() const { return insertMode_; }
+    int startRow() const { return startRow_; }
+    int startColumn() const { return startColumn_; }
+    const std::string& pendingGroup() const { return pendingGroup_; }
+
+    // A typed character joins the pending group; a full group is added first.
+    void queueCharacter(std::uint8_t character);
+    void addPendingGroup();
+
+    // Applies one editing action (not insert, break or end of entry) with its mode rule.
+    void apply(const KeyAction& action);
+
+    // Where a break leaves the cursor: at the end of the text.
+    void moveToEnd();
+
+private:
+    void addCharacters(const std::string& characters);
+    void replaceText(std::string text, int cursorIndex);
+    void moveCursor(int cursorIndex);
+    void moveScreenTo(int index);
+    void restOffColumn81();
+    void writeGlyph(std::uint8_t byte);
+    void stepBack();
+
+    TextScreen& screen_;
+    std::string text_;
+    int cursorIndex_ = 0;
+    bool insertMode_ = false;
+    int startRow_ = 1;
+    int startColumn_ = 1;
+    std::string pendingGroup_;
+    int screenIndex_ = 0;  // the text position whose cell the page's cursor is on
+};
+
+}  // namespace briq

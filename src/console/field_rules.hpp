@@ -1,0 +1,14 @@
+#pragma once
+// The one field of an entered line: leading blanks skipped, an optional quoted form, a comma
+// or anything after the field makes the line malformed.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace briq {
+
+// The field, or nothing when the line is malformed and has to be entered again.
+std::optional<std::string> takeField(std::string_view line);
+
+}  // namespace briq

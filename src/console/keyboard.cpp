@@ -1,0 +1,111 @@
+#include "console/keyboard.hpp"
+
+#include <new>
+
+#include "console/edit_line.hpp"
+#include "console/key_actions.hpp"
+#include "console/ports.hpp"
+#include "console/text_screen.hpp"
+#include "console/field_rules.hpp"
+#include "run/failure.hpp"
+#include "run/run_end.hpp"
+
+namespace briq {
+
+namespace {
+constexpr std::chrono::milliseconds kNoWait{0};
+constexpr std::chrono::milliseconds kPauseSettle{250};
+}  // namespace
+
+Keyboard::Keyboard(TextScreen& screen, KeySource& keys, Display& display)
+    : screen_(screen), keys_(keys), display_(display) {}
+
+std::string Keyboard::readAnswer() {
+    for (;;) {
+        EditLine line(screen_);
+        editUntilEnter(line);
+        std::optional<std::string> field;
+        try {
+            if (reserveStringSpace) reserveStringSpace(line.text().size());
+            field = takeField(line.text());
+        } catch (const std::bad_alloc&) {
+            screen_.lineEnd();
+            writeMessage("Out of string space");
+        }
+        if (field) return std::move(*field);
+        screen_.lineEnd();
+        writeMessage("Redo from start");
+        screen_.lineEnd();
+    }
+}
+
+void Keyboard::writeMessage(std::string_view message) {
+    for (char c : message) screen_.putChar(static_cast<std::uint8_t>(c));
+}
+
+// The page is brought up to date only when the editor would really wait, so a key acted on
+// between two waiting keys costs no bytes on the terminal.
+void Keyboard::waitWithCursor(const EditLine& line) {
+    screen_.setCursorShape(line.insertMode() ? CursorShape::halfBlock : CursorShape::underline);
+    if (!keys_.keyWaiting(kNoWait)) display_.present(screen_);
+}
+
+void Keyboard::editUntilEnter(EditLine& line) {
+    for (;;) {
+        if (!line.pendingGroup().empty() && !keys_.keyWaiting(kNoWait)) line.addPendingGroup();
+        waitWithCursor(line);
+        const std::optional<KeyEvent> key = keys_.nextKey();
+        screen_.setCursorShape(CursorShape::hidden);
+        if (!key) raiseFailure(failure::inputPastEndOfFile);
+
+        const KeyAction action = actionFor(*key);
+        if (action.action == EditAction::insert) {
+            line.queueCharacter(key->code);
+            continue;
+        }
+        line.addPendingGroup();
+        switch (action.action) {
+            case EditAction::endOfEntry:
+                return;
+            case EditAction::breakEntry:
+                line.moveToEnd();
+                breakRun();
+            default:
+                line.apply(action);
+        }
+    }
+}
+
+std::string Keyboard::pollKey() {
+    display_.present(screen_);
+    if (keys_.redirected()) {
+        const std::optional<KeyEvent> key = keys_.nextKey();
+        if (!key) throw RunInterrupted{RunInterrupted::Cause::inputEnded};
+        return std::string(1, static_cast<char>(key->code));
+    }
+    for (;;) {
+        if (!keys_.keyWaiting(kPollPatience)) return {};
+        const std::optional<KeyEvent> key = keys_.nextKey();
+        if (!key) return {};
+        switch (key->kind) {
+            case KeyEvent::Kind::character:
+                return std::string(1, static_cast<char>(key->code));
+            case KeyEvent::Kind::extended:
+                if (!isRecognisedExtendedKey(key->code)) return {};
+                return std::string{'\0', static_cast<char>(key->code)};
+            case KeyEvent::Kind::breakKey:
+                continue;  // a break never ends the run here
+        }
+    }
+}
+
+void Keyboard::waitForKeyPress() {
+    display_.present(screen_);
+    keys_.waitQuietly(kPauseSettle);
+    keys_.discardTypeAhead();
+    (void)keys_.nextKey();
+}
+
+void Keyboard::discardTypeAhead() { keys_.discardTypeAhead(); }
+
+}  // namespace briq

@@ -1,0 +1,50 @@
+#pragma once
+// The system's only source of user input: answers typed with in-line editing, and keys
+// polled at the closing screen.
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+namespace briq {
+
+class Display;
+class KeySource;
+class TextScreen;
+class EditLine;
+
+class Keyboard {
+public:
+    // How long the test whether a key is waiting may block, so that a loop of pollKey does
+    // not spin a core. It returns at once when a key arrives, so nobody waits for it.
+    static constexpr std::chrono::milliseconds kPollPatience{50};
+
+    Keyboard(TextScreen& screen, KeySource& keys, Display& display);
+
+    // Reads one answer typed at the cursor, echoed in the current colour. Asks again with
+    // "Redo from start" until the line is well-formed. A break ends the run instead.
+    std::string readAnswer();
+
+    // The next waiting key as 1 byte (a character) or 2 bytes (0 and the scan code), or
+    // empty when no key is waiting. A break is dropped here.
+    std::string pollKey();
+
+    // The end-of-run pause: a short moment, type-ahead thrown away, then one key.
+    void waitForKeyPress();
+
+    void discardTypeAhead();
+
+    // Taking the field out of the line needs string space; tests make it run out.
+    std::function<void(std::size_t)> reserveStringSpace;
+
+private:
+    void editUntilEnter(EditLine& line);
+    void writeMessage(std::string_view message);
+    void waitWithCursor(const EditLine& line);
+
+    TextScreen& screen_;
+    KeySource& keys_;
+    Display& display_;
+};
+
+}  // namespace briq

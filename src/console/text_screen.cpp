@@ -1,0 +1,301 @@
+#include "console/text_screen.hpp"
+
+#include <algorithm>
+
+#include "console/ports.hpp"
+#include "run/failure.hpp"
+
+namespace briq {
+
+namespace {
+
+constexpr std::uint8_t kBlank = 32;
+
+bool outsideByte(int value) { return value < 0 || value > 255; }
+
+std::uint8_t attributeFor(int foreground, int background) {
+    int attribute = foreground % 16 + 16 * (background % 8);
+    if (foreground >= 16) attribute += 128;  // foregrounds 16-31 are 0-15 blinking
+    return static_cast<std::uint8_t>(attribute);
+}
+
+}  // namespace
+
+TextScreen::TextScreen(Streams streams) : streams_(streams) {}
+
+std::array<std::uint8_t, TextScreen::kPageBytes> TextScreen::blankPage() {
+    std::array<std::uint8_t, kPageBytes> page{};
+    for (int i = 0; i < kPageBytes; i += 2) {
+        page[i] = kBlank;
+        page[i + 1] = 7;
+    }
+    return page;
+}
+
+void TextScreen::firstUse() {
+    if (inUse_) return;
+    inUse_ = true;
+    cursorShape_ = CursorShape::hidden;
+}
+
+ScreenCell TextScreen::cell(int row, int column) const {
+    const int offset = 2 * ((row - 1) * kColumns + (column - 1));
+    return {page_[offset], page_[offset + 1]};
+}
+
+void TextScreen::setCell(int row, int column, std::uint8_t character, std::uint8_t attribute) {
+    const int offset = 2 * ((row - 1) * kColumns + (column - 1));
+    page_[offset] = character;
+    page_[offset + 1] = attribute;
+}
+
+void TextScreen::blankRow(int row) {
+    for (int column = 1; column <= kColumns; ++column) setCell(row, column, kBlank, attribute_);
+}
+
+void TextScreen::scrollUp() {
+    constexpr int rowBytes = kColumns * 2;
+    std::copy(page_.begin() + rowBytes, page_.begin() + kScrollRows * rowBytes, page_.begin());
+    blankRow(kScrollRows);
+}
+
+void TextScreen::showKeyLine() {
+    blankRow(kRows);
+    for (int key = 1; key <= 10; ++key) {
+        const int column = (key - 1) * 8 + 1;
+        if (key < 10) {
+            setCell(kRows, column, static_cast<std::uint8_t>('0' + key), attribute_);
+        } else {
+            setCell(kRows, column, '1', attribute_);
+            setCell(kRows, column + 1, '0', attribute_);
+        }
+    }
+}
+
+void TextScreen::clear() {
+    firstUse();
+    for (int row = 1; row <= kScrollRows; ++row) blankRow(row);
+    if (keyLineShown_)
+        showKeyLine();
+    else
+        blankRow(kRows);
+    cursorRow_ = 1;
+    cursorColumn_ = 1;
+    cursorShape_ = CursorShape::hidden;
+}
+
+void TextScreen::setColour(std::optional<int> foreground, std::optional<int> background) {
+    firstUse();
+    // Every check comes before any change, so a call that fails changes nothing.
+    if (!foreground && !background) raiseFailure(failure::illegalFunctionCall);
+    if (foreground && (outsideByte(*foreground) || *foreground > 31))
+        raiseFailure(failure::illegalFunctionCall);
+    if (background && (outsideByte(*background) || *background > 15))
+        raiseFailure(failure::illegalFunctionCall);
+    foreground_ = foreground.value_or(foreground_);
+    background_ = background.value_or(background_);
+    attribute_ = attributeFor(foreground_, background_);
+}
+
+void TextScreen::locate(std::optional<int> row, std::optional<int> column) {
+    firstUse();
+    if (row && (outsideByte(*row) || *row == 0 || *row > kRows ||
+                (*row == kRows && keyLineShown_)))
+        raiseFailure(failure::illegalFunctionCall);
+    if (column && (outsideByte(*column) || *column == 0 || *column > kColumns))
+        raiseFailure(failure::illegalFunctionCall);
+    cursorRow_ = row.value_or(cursorRow_);
+    cursorColumn_ = std::min(column.value_or(cursorColumn_), kColumns);
+    cursorShape_ = CursorShape::hidden;
+}
+
+int TextScreen::fitColumn() const {
+    return streams_.outputRedirected ? redirectedColumn_ : cursorColumn_;
+}
+
+void TextScreen::printText(std::string_view text) {
+    firstUse();
+    const int column = fitColumn();
+    if (static_cast<int>(text.size()) > 81 - column && column != 1) lineEnd();
+    for (char byte : text) putChar(static_cast<std::uint8_t>(byte));
+}
+
+void TextScreen::printLine(std::string_view text) {
+    printText(text);
+    lineEnd();
+}
+
+void TextScreen::storeBytes(std::uint16_t offset, std::span<const std::uint8_t> bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const std::size_t at = offset + i;
+        if (at >= static_cast<std::size_t>(kPageBytes)) break;
+        page_[at] = bytes[i];
+    }
+}
+
+void TextScreen::putChar(std::uint8_t byte) {
+    if (streams_.outputRedirected) {
+        writeRedirected(byte);
+        return;
+    }
+    switch (byte) {
+        case 7: case 9: case 10: case 11: case 12: case 13: case 28: case 29: case 30: case 31:
+            putControl(byte);
+            return;
+        default:
+            putGlyph(byte);
+    }
+}
+
+void TextScreen::writeRedirected(std::uint8_t byte) {
+    if (!streams_.output) return;
+    if (byte == 10 || byte == 13) {
+        streams_.output->write("\r\n");
+    } else {
+        const char c = static_cast<char>(byte);
+        streams_.output->write(std::string_view(&c, 1));
+    }
+    if (byte == 9)
+        redirectedColumn_ = ((redirectedColumn_ - 1) / 8 + 1) * 8 + 1;
+    else if (byte >= 10 && byte <= 13)
+        redirectedColumn_ = 1;
+    else
+        ++redirectedColumn_;
+}
+
+void TextScreen::putGlyph(std::uint8_t byte) {
+    // With both streams redirected there is nobody at the screen to show the echo to.
+    if (streams_.inputRedirected && streams_.outputRedirected) return;
+    firstUse();
+    if (cursorColumn_ > kColumns) pageLineEnd();
+    setCell(cursorRow_, cursorColumn_, byte, attribute_);
+    ++cursorColumn_;  // 81 after column 80: the wrap waits for the next character
+    cursorShape_ = CursorShape::hidden;
+}
+
+void TextScreen::pageLineEnd() {
+    cursorColumn_ = 1;
+    if (cursorRow_ >= kScrollRows) {
+        scrollUp();
+        cursorRow_ = kScrollRows;
+    } else {
+        ++cursorRow_;
+    }
+    cursorShape_ = CursorShape::hidden;
+}
+
+void TextScreen::lineEnd() {
+    if (streams_.outputRedirected) {
+        writeRedirected(13);
+        return;
+    }
+    firstUse();
+    pageLineEnd();
+}
+
+void TextScreen::putControl(std::uint8_t code) {
+    if (streams_.inputRedirected && streams_.outputRedirected) return;
+    firstUse();
+    if (code == 7) {
+        ++bells_;  // the cursor does not move, so its shape stays
+        return;
+    }
+    cursorShape_ = CursorShape::hidden;
+    switch (code) {
+        case 8:
+            if (cursorColumn_ > 1) {
+                cursorColumn_ = std::min(cursorColumn_ - 1, kColumns);
+                setCell(cursorRow_, cursorColumn_, kBlank, attribute_);
+            }
+            break;
+        case 9:
+            do putGlyph(kBlank);
+            while ((cursorColumn_ - 1) % 8 != 0);
+            break;
+        case 10:
+        case 13:
+            pageLineEnd();
+            break;
+        case 11:
+            cursorRow_ = 1;
+            cursorColumn_ = 1;
+            break;
+        case 12:
+            clear();
+            break;
+        case 28:
+            if (cursorColumn_ < kColumns)
+                ++cursorColumn_;
+            else if (cursorRow_ <= 23) {
+                ++cursorRow_;
+                cursorColumn_ = 1;
+            }
+            break;
+        case 29:
+            if (cursorColumn_ > 1)
+                cursorColumn_ = std::min(cursorColumn_ - 1, kColumns);
+            else if (cursorRow_ >= 2 && cursorRow_ <= kScrollRows) {
+                --cursorRow_;
+                cursorColumn_ = kColumns;
+            }
+            break;
+        case 30:
+            if (cursorRow_ >= 2 && cursorRow_ <= kScrollRows) --cursorRow_;
+            break;
+        case 31:
+            if (cursorRow_ <= 23) ++cursorRow_;
+            break;
+        default:
+            break;
+    }
+}
+
+void TextScreen::setCursorShape(CursorShape shape) {
+    firstUse();
+    cursorShape_ = shape;
+}
+
+void TextScreen::toggleKeyLine() {
+    firstUse();
+    keyLineShown_ = !keyLineShown_;
+    if (keyLineShown_)
+        showKeyLine();
+    else
+        blankRow(kRows);
+    cursorShape_ = CursorShape::hidden;
+}
+
+void TextScreen::writePlain(std::string_view text) {
+    if (streams_.outputRedirected) {
+        for (char byte : text) writeRedirected(static_cast<std::uint8_t>(byte));
+        return;
+    }
+    firstUse();
+    for (char c : text) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        if (byte == '\n') {
+            pageLineEnd();
+            continue;
+        }
+        if (cursorColumn_ > kColumns) pageLineEnd();
+        const int offset = 2 * ((cursorRow_ - 1) * kColumns + (cursorColumn_ - 1));
+        page_[offset] = byte;  // the cell keeps its colours
+        ++cursorColumn_;
+    }
+    cursorShape_ = CursorShape::hidden;
+}
+
+void TextScreen::endOfRun() {
+    if (keyLineShown_) {
+        keyLineShown_ = false;
+        blankRow(kRows);
+    }
+}
+
+int TextScreen::takeBells() {
+    const int bells = bells_;
+    bells_ = 0;
+    return bells;
+}
+
+}  // namespace briq

@@ -1,0 +1,118 @@
+#include "form/questionnaire.hpp"
+
+#include <array>
+#include <string_view>
+
+#include "console/keyboard.hpp"
+#include "console/text_screen.hpp"
+#include "run/error_trap.hpp"
+
+namespace briq {
+
+namespace {
+
+struct Prompt {
+    int leadingBlanks;
+    std::string_view text;
+};
+
+constexpr std::array<Prompt, 10> kPrompts{{
+    {16, "Choose the artist you wish to draw your Ad"},
+    {13, "What is the bbs number you would like on the pic "},
+    {28, "What is the bbs name  "},
+    {25, "What is the bbs Affiliations "},
+    {32, "Affilz extended 1    "},
+    {32, "Affilz extended 2 "},
+    {32, "Affilz extended 3  "},
+    {28, "What is the Sysops Handle"},
+    {24, "What is the bbs co-Sysops handle(s)"},
+    {4, "Enter any comments to the artist. or extra knowledge they sould know"},
+}};
+
+// One step of the questionnaire. The order of the colour changes among the other steps
+// decides the colours seen, and differs between questions, so the steps are data.
+struct Step {
+    enum class Kind { bright, grey, locate, blanks, prompt, trapEndOfRun, read };
+    Kind kind;
+    int a = 0;  // row, number of blanks, or prompt number
+    int b = 0;  // column
+    std::string RequestAnswers::*field = nullptr;
+};
+
+using K = Step::Kind;
+using R = RequestAnswers;
+
+constexpr Step locate(int row, int column) { return {K::locate, row, column}; }
+constexpr Step blanks(int count) { return {K::blanks, count}; }
+constexpr Step prompt(int number) { return {K::prompt, number}; }
+constexpr Step read(std::string R::*field) { return {K::read, 0, 0, field}; }
+constexpr Step kBright{K::bright};
+constexpr Step kGrey{K::grey};
+constexpr Step kTrapEndOfRun{K::trapEndOfRun};
+
+constexpr Step kSteps[] = {
+    locate(23, 3), kTrapEndOfRun, prompt(1), kGrey, locate(5, 15), read(&R::artist),
+    kBright, locate(23, 3), blanks(58), locate(23, 3), prompt(2), locate(6, 15), kGrey,
+    read(&R::bbsNumber),
+    locate(23, 3), blanks(75), locate(23, 3), kBright, prompt(3), locate(7, 15), kGrey,
+    read(&R::bbsName),
+    locate(23, 3), blanks(75), locate(23, 3), prompt(4), locate(8, 15), kGrey,
+    read(&R::affiliations),
+    kBright, locate(23, 3), blanks(75), locate(23, 3), prompt(5), locate(9, 15), kGrey,
+    read(&R::ext1),
+    kBright, locate(23, 3), blanks(75), locate(23, 3), prompt(6), locate(10, 15), kGrey,
+    read(&R::ext2),
+    kBright, locate(23, 3), blanks(75), locate(23, 3), prompt(7), locate(11, 15), kGrey,
+    read(&R::ext3),
+    kBright, locate(23, 3), blanks(75), locate(23, 3), prompt(8), locate(12, 15), kGrey,
+    read(&R::sysops),
+    kBright, locate(23, 3), blanks(75), locate(23, 3), prompt(9), locate(13, 15), kGrey,
+    read(&R::coSysops),
+    kBright, locate(23, 3), blanks(63), locate(23, 3), prompt(10), locate(16, 3),
+    read(&R::comment1),
+    locate(17, 3), read(&R::comment2),
+    locate(18, 3), read(&R::comment3),
+    locate(19, 3), read(&R::comment4),
+    locate(20, 3), read(&R::comment5),
+};
+
+}  // namespace
+
+std::string promptText(int number) {
+    const Prompt& p = kPrompts.at(static_cast<std::size_t>(number - 1));
+    return std::string(static_cast<std::size_t>(p.leadingBlanks), ' ') + std::string(p.text);
+}
+
+RequestAnswers askQuestions(TextScreen& screen, Keyboard& keyboard, ErrorTrap& trap) {
+    trap.setLineNumber(stage::questionsToCredit);
+    RequestAnswers answers;
+    for (const Step& step : kSteps) {
+        switch (step.kind) {
+            case K::bright:
+                screen.setColour(15, 0);
+                break;
+            case K::grey:
+                screen.setColour(7, 0);
+                break;
+            case K::locate:
+                screen.locate(step.a, step.b);
+                break;
+            case K::blanks:
+                screen.printLine(std::string(static_cast<std::size_t>(step.a), ' '));
+                break;
+            case K::prompt:
+                screen.printLine(promptText(step.a));
+                break;
+            case K::trapEndOfRun:
+                trap.setTrap(TrapTarget::endOfRun);
+                break;
+            case K::read:
+                answers.*step.field = keyboard.readAnswer();
+                break;
+        }
+    }
+    screen.clear();
+    return answers;
+}
+
+}  // namespace briq

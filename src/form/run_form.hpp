@@ -1,0 +1,66 @@
+#pragma once
+// The frame of the run: start-up, the picture, the form's steps, and the one ending that
+// every way out of the run passes through.
+
+#include <functional>
+
+#include "form/upload_settings.hpp"
+
+namespace briq {
+
+class ConsoleStream;
+class Display;
+class FileSystem;
+class Keyboard;
+class TextScreen;
+class ErrorTrap;
+class RequestFile;
+
+struct OsVersion {
+    int major = 0;
+    int minor = 0;
+};
+
+// What the run needs of the machine it runs on.
+struct RunHost {
+    TextScreen& screen;
+    Keyboard& keyboard;
+    Display& display;
+    FileSystem& files;
+    ConsoleStream& standardOutput;
+    bool inputIsConsole = true;
+    bool outputIsConsole = true;
+    OsVersion version{};
+    UploadSettings settings{};
+};
+
+enum class RunEnding {
+    normal,           // the credit line was shown and the request file closed
+    versionTooOld,
+    missingPicture,
+    failureTrapped,   // a failure ended the run silently
+    failureReported,  // a failure report and the pause
+    breakKey,
+    interrupted,      // hangup, terminate, the terminal gone, or the end of redirected input
+};
+
+struct RunResult {
+    RunEnding ending = RunEnding::normal;
+    int failureNumber = 0;         // the failure that ended the run, if one did
+    bool requestComplete = false;  // the request file was closed with all its content
+    int signal = 0;                // the signal that interrupted the run, if one did
+};
+
+// 0 only for the normal end with the request file complete.
+int exitStatusFor(const RunResult& result);
+
+// What runs between the picture and the end of the run: the questionnaire, the request file
+// and the closing screen. Tests put other steps here.
+using FormSteps = std::function<void(RunHost& host, ErrorTrap& trap, RequestFile& request)>;
+
+// The form's own steps.
+void requestFormSteps(RunHost& host, ErrorTrap& trap, RequestFile& request);
+
+RunResult runForm(RunHost& host, const FormSteps& steps = requestFormSteps);
+
+}  // namespace briq

@@ -1,0 +1,114 @@
+// briq-req: wires the Linux host to the form and runs it once.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+#include "console/keyboard.hpp"
+#include "console/text_screen.hpp"
+#include "form/run_form.hpp"
+#include "host/fd_stream.hpp"
+#include "host/headless_display.hpp"
+#include "host/key_decoder.hpp"
+#include "host/posix_file_system.hpp"
+#include "host/settings_file.hpp"
+#include "host/signals.hpp"
+#include "host/stream_keys.hpp"
+#include "host/terminal_capabilities.hpp"
+#include "host/terminal_display.hpp"
+#include "host/terminal_keys.hpp"
+#include "host/terminal_mode.hpp"
+#include "run/failure.hpp"
+
+namespace {
+
+using namespace briq;
+
+// The version test of the start-up is about the oldest system the form runs on; every Linux
+// qualifies, so the host reports one that passes.
+constexpr OsVersion kHostVersion{3, 30};
+
+int terminalFd = -1;  // the terminal whose settings are restored, for the fatal-signal path
+
+void restoreTerminalAfterCrash() { terminal_mode::restore(terminalFd); }
+
+// The controlling terminal, where the page is drawn; -1 when there is none.
+int openControllingTerminal() { return ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC); }
+
+std::string endingNote(const RunResult& result) {
+    std::string note;
+    if (result.ending == RunEnding::failureTrapped)
+        note = std::string(failureText(result.failureNumber));
+    else if (result.ending == RunEnding::interrupted && result.signal != 0)
+        note = result.signal == 1 ? "the terminal hung up" : "the run was terminated";
+    else
+        return {};
+    if (!result.requestComplete) note += "; no request was written";
+    return "briq-req: " + note + "\n";
+}
+
+}  // namespace
+
+int main() {
+    const bool inputIsConsole = ::isatty(STDIN_FILENO) == 1;
+    const bool outputIsConsole = ::isatty(STDOUT_FILENO) == 1;
+    FdStream standardOutput(STDOUT_FILENO);
+    FdStream standardError(STDERR_FILENO);
+    PosixFileSystem files;
+
+    // A broken settings file is told before the screen is touched, so nobody fills in the
+    // whole form only to learn that the upload details are wrong.
+    const UploadSettingsResult settings = loadUploadSettings(".");
+    if (!settings.ok()) {
+        standardError.write("briq-req: " + settings.error + "\n");
+        return 2;
+    }
+
+    const TerminalCapabilities capabilities = capabilitiesFromEnvironment();
+    const int tty = openControllingTerminal();
+    terminalFd = tty >= 0 ? tty : (inputIsConsole ? STDIN_FILENO : -1);
+    signals::install(restoreTerminalAfterCrash);
+    if (terminalFd >= 0) terminal_mode::enterRawMode(terminalFd);
+
+    TextScreen screen({.outputRedirected = !outputIsConsole,
+                       .inputRedirected = !inputIsConsole,
+                       .output = &standardOutput});
+    std::unique_ptr<Display> display;
+    TerminalDisplay* terminal = nullptr;
+    if (tty >= 0) {
+        auto shown = std::make_unique<TerminalDisplay>(tty, capabilities);
+        terminal = shown.get();
+        display = std::move(shown);
+    } else {
+        display = std::make_unique<HeadlessDisplay>();
+    }
+    auto repaint = [&] {
+        if (terminal) terminal->requestRepaint();
+        display->present(screen);
+    };
+    auto ringBell = [&] {
+        screen.putControl(7);
+        display->present(screen);
+    };
+
+    std::unique_ptr<KeySource> keys;
+    if (inputIsConsole) {
+        const KeyDecoder::Options options{capabilities.utf8,
+                                          escDelayFromEnvironment(std::getenv("ESCDELAY"))};
+        keys = std::make_unique<TerminalKeys>(STDIN_FILENO, options,
+                                              TerminalKeys::Hooks{ringBell, repaint});
+    } else {
+        keys = std::make_unique<StreamKeys>(STDIN_FILENO, repaint);
+    }
+    Keyboard keyboard(screen, *keys, *display);
+
+    RunHost host{screen,          keyboard,        *display,    files, standardOutput,
+                 inputIsConsole,  outputIsConsole, kHostVersion, settings.settings};
+    const RunResult result = runForm(host);
+
+    terminal_mode::restore(terminalFd);
+    standardError.write(endingNote(result));
+    return exitStatusFor(result);
+}

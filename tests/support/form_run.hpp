@@ -1,0 +1,37 @@
+#pragma once
+// A whole run of the form on fakes: scripted keys, an in-memory directory, captured output.
+
+#include <memory>
+
+#include "console/keyboard.hpp"
+#include "form/run_form.hpp"
+#include "support/fake_console.hpp"
+#include "support/memory_files.hpp"
+
+namespace briq::testing {
+
+// A full-screen picture: every cell 0xB0 in attribute 0x1E.
+std::string fullScreenPicture();
+
+struct FormRun {
+    explicit FormRun(std::vector<KeyEvent> keys, bool inputRedirected = false,
+                     bool outputRedirected = false);
+
+    RunResult run(const FormSteps& steps = requestFormSteps);
+
+    CapturedStream output;
+    TextScreen screen;
+    CountingDisplay display;
+    ScriptedKeys keys;
+    Keyboard keyboard;
+    MemoryFiles files;
+    OsVersion version{3, 30};
+    UploadSettings settings;
+    bool inputIsConsole;
+    bool outputIsConsole;
+};
+
+// The worked example's answers as typed, each ended with Enter.
+std::vector<KeyEvent> workedExampleKeys();
+
+}  // namespace briq::testing

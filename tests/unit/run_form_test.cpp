@@ -1,0 +1,231 @@
+#include "form/run_form.hpp"
+
+#include <gtest/gtest.h>
+
+#include "form/questionnaire.hpp"
+#include "form/request_file.hpp"
+#include "run/error_trap.hpp"
+#include "run/failure.hpp"
+#include "support/form_run.hpp"
+
+namespace briq {
+namespace {
+
+using testing::ch;
+using testing::FormRun;
+using testing::rowText;
+using testing::typed;
+using testing::workedExampleKeys;
+
+// The row from column 1 as far as `text` reaches.
+std::string rowStart(const TextScreen& screen, int row, const std::string& text) {
+    return rowText(screen, row, 1, static_cast<int>(text.size()));
+}
+
+const std::string kRequestName = "BRIQREQ.REQ";
+
+TEST(RunForm, WorkedExampleWritesTheRequestAndEndsWithTheCreditLine) {
+    std::vector<KeyEvent> keys = workedExampleKeys();
+    keys.push_back(ch(' '));  // the closing screen's key
+    FormRun run(keys);
+    run.settings = {"Harbour BBS", "555 9000", "BRiQAPP", "s3cret"};
+    run.display.keepSnapshots = true;
+    const RunResult result = run.run();
+
+    EXPECT_EQ(result.ending, RunEnding::normal);
+    EXPECT_EQ(exitStatusFor(result), 0);
+    const std::string& request = run.files.files[kRequestName];
+    EXPECT_EQ(request.size(), 365u);
+    EXPECT_EQ(request.substr(0, 31), "Artist.................: Mira\r\n");
+    EXPECT_EQ(request.substr(request.size() - 8), "\r\n\r\n\r\n\r\n");
+
+    EXPECT_EQ(rowText(run.screen, 1, 1, 23), "Coded by: sKELDRA.BRiQ ");
+    EXPECT_EQ(run.screen.cell(1, 1).attribute, 15);
+    EXPECT_EQ(run.screen.cursorRow(), 2);
+    EXPECT_EQ(run.screen.cursorColumn(), 1);
+    EXPECT_EQ(run.display.handBacks, 1);
+
+    // The closing wait showed the five instruction lines.
+    const TextScreen& closing = run.display.snapshots.back().page;
+    const std::string lines[] = {
+        std::string(16, ' ') + "now upload this to Harbour BBS 555 9000",
+        std::string(28, ' ') + "logon as:BRiQAPP", std::string(28, ' ') + "password:s3cret",
+        std::string(30, ' ') + "DoB:00/00/00  ", std::string(24, ' ') + "Phone Number: 000.000.0000"};
+    for (int row = 1; row <= 5; ++row) {
+        const std::string& line = lines[row - 1];
+        EXPECT_EQ(rowStart(closing, row, line + " "), line + " ");
+        EXPECT_EQ(closing.cell(row, static_cast<int>(line.size())).attribute, 15);
+    }
+    EXPECT_EQ(closing.cursorRow(), 6);
+}
+
+TEST(RunForm, QuestionsShowTheirPromptsColoursAndPlaces) {
+    FormRun run(workedExampleKeys());
+    run.display.keepSnapshots = true;
+    run.run();
+    // One snapshot per key wait; the first of each answer is its empty entry.
+    const auto& shots = run.display.snapshots;
+    ASSERT_GE(shots.size(), 14u);
+    const TextScreen& first = shots[0].page;
+    EXPECT_EQ(rowText(first, 23, 3, 60), promptText(1));
+    EXPECT_EQ(first.cell(23, 3).attribute, 15);
+    EXPECT_EQ(first.cell(23, 61), (ScreenCell{0xB0, 0x1E}));  // the picture stays beside it
+    EXPECT_EQ(first.cell(23, 2), (ScreenCell{0xB0, 0x1E}));
+    EXPECT_EQ(first.cursorRow(), 5);
+    EXPECT_EQ(first.cursorColumn(), 15);
+    EXPECT_EQ(first.cursorShape(), CursorShape::underline);
+
+    auto waitFor = [&](int row, int column) -> const TextScreen& {
+        for (const auto& shot : shots)
+            if (shot.page.cursorRow() == row && shot.page.cursorColumn() == column) return shot.page;
+        throw std::runtime_error("never waited there");
+    };
+    const TextScreen& q3 = waitFor(7, 15);
+    EXPECT_EQ(q3.cell(23, 77), (ScreenCell{' ', 7}));  // erased in grey
+    EXPECT_EQ(q3.cell(23, 31).attribute, 15);
+    EXPECT_EQ(q3.cell(6, 15), (ScreenCell{'5', 7}));  // the answer before, in grey
+    const TextScreen& q4 = waitFor(8, 15);
+    EXPECT_EQ(rowText(q4, 23, 3, 56), promptText(4));
+    EXPECT_EQ(q4.cell(23, 28).attribute, 7);            // prompt 4 alone is grey
+    EXPECT_EQ(q4.cell(6, 15).character, '5');
+    const TextScreen& q10 = waitFor(16, 3);
+    EXPECT_EQ(rowText(q10, 23, 3, 74), promptText(10));
+    EXPECT_EQ(q10.cell(23, 75), (ScreenCell{' ', 15}));
+    EXPECT_EQ(q10.cell(23, 77), (ScreenCell{' ', 15}));  // the erase before question 9
+    EXPECT_EQ(q10.cell(23, 78), (ScreenCell{0xB0, 0x1E}));
+    const TextScreen& q11 = waitFor(17, 3);
+    EXPECT_EQ(q11.cell(16, 3), (ScreenCell{'B', 15}));  // comments are bright white
+}
+
+TEST(RunForm, PromptLengthsAreExact) {
+    const int lengths[] = {58, 62, 50, 54, 53, 50, 51, 53, 59, 72};
+    for (int prompt = 1; prompt <= 10; ++prompt)
+        EXPECT_EQ(promptText(prompt).size(), static_cast<std::size_t>(lengths[prompt - 1]));
+}
+
+TEST(RunForm, MissingPictureSaysSoInTwoLines) {
+    FormRun run({});
+    run.files.files.clear();
+    const RunResult result = run.run();
+    EXPECT_EQ(result.ending, RunEnding::missingPicture);
+    EXPECT_NE(exitStatusFor(result), 0);
+    EXPECT_EQ(rowText(run.screen, 1, 1, 32), "could not locate 'BRiQ-REQ.DAT' ");
+    EXPECT_EQ(rowText(run.screen, 2, 1, 8), "exiting ");
+    EXPECT_EQ(run.screen.cell(1, 1).attribute, 7);
+    EXPECT_EQ(run.screen.cursorRow(), 3);
+    EXPECT_EQ(run.screen.cursorColumn(), 1);
+    EXPECT_FALSE(run.files.files.count(kRequestName));
+}
+
+TEST(RunForm, ShortPictureBodyKeepsItsCellsBesideTheReport) {
+    FormRun run({});
+    run.files.files["briq-req.dat"] = testing::fullScreenPicture().substr(0, 7 + 400);
+    run.run();
+    EXPECT_EQ(run.screen.cell(1, 32), (ScreenCell{0xB0, 0x1E}));
+    EXPECT_EQ(run.screen.cell(2, 8), (ScreenCell{0xB0, 0x1E}));
+    EXPECT_EQ(run.screen.cell(1, 1), (ScreenCell{'c', 7}));
+}
+
+TEST(RunForm, BreakWhileTypingLeavesBreakAndThePause) {
+    FormRun run(typed("Mi") + std::vector<KeyEvent>{ch(3), ch('x'), ch('y')});
+    const RunResult result = run.run();
+    EXPECT_EQ(result.ending, RunEnding::breakKey);
+    EXPECT_NE(exitStatusFor(result), 0);
+    EXPECT_EQ(rowText(run.screen, 5, 15, 23), "Mi*Break*");
+    EXPECT_EQ(rowText(run.screen, 6, 1, 31), "Hit any key to return to system");
+    EXPECT_EQ(run.screen.cell(6, 1).attribute, 0x1E);  // plain text keeps the cells' colours
+    EXPECT_EQ(run.keys.discarded, 2);
+    EXPECT_EQ(run.screen.cursorRow(), 7);
+    EXPECT_FALSE(run.files.files.count(kRequestName));
+}
+
+TEST(RunForm, DiskFullAtCloseIsReportedBelowTheCreditLine) {
+    std::vector<KeyEvent> keys = workedExampleKeys();
+    keys.push_back(ch(' '));
+    keys.push_back(ch(' '));  // for "Hit any key"
+    FormRun run(keys);
+    run.files.failWriteWith = failure::diskFull;
+    const RunResult result = run.run();
+    EXPECT_EQ(result.ending, RunEnding::failureReported);
+    EXPECT_EQ(result.failureNumber, failure::diskFull);
+    EXPECT_EQ(rowText(run.screen, 1, 1, 22), "Coded by: sKELDRA.BRiQ");
+    const std::string report = rowText(run.screen, 3);
+    const std::string start = "Disk full in line 100 of module BRIQ-REQ at address ";
+    EXPECT_EQ(report.substr(0, start.size()), start);
+    EXPECT_EQ(report[start.size() + 4], ':');
+    EXPECT_EQ(report.substr(start.size() + 9), std::string(80 - start.size() - 9, ' '));
+    EXPECT_EQ(rowText(run.screen, 4), std::string(80, ' '));
+    EXPECT_EQ(rowText(run.screen, 5, 1, 31), "Hit any key to return to system");
+    EXPECT_EQ(run.files.openHandles(), 0);
+}
+
+TEST(RunForm, FailureWhileOpeningTheRequestEndsSilently) {
+    FormRun run(workedExampleKeys());
+    run.files.failOpenWith = failure::pathFileAccessError;
+    const RunResult result = run.run();
+    EXPECT_EQ(result.ending, RunEnding::failureTrapped);
+    EXPECT_EQ(result.failureNumber, failure::pathFileAccessError);
+    EXPECT_FALSE(result.requestComplete);
+    EXPECT_EQ(rowText(run.screen, 1), std::string(80, ' '));  // the cleared screen stays
+    EXPECT_EQ(run.display.handBacks, 1);
+}
+
+TEST(RunForm, FailureInAStepAfterThePictureIsTrappedOrReported) {
+    // Still under the picture's trap: the missing-picture report.
+    FormRun early({});
+    early.run([](RunHost&, ErrorTrap&, RequestFile&) { raiseFailure(failure::illegalFunctionCall); });
+    EXPECT_EQ(rowText(early.screen, 2, 1, 7), "exiting");
+
+    // Once the trap is spent nothing is trapped: a number without text is still reported.
+    FormRun late({ch('k')});
+    const RunResult result = late.run([](RunHost&, ErrorTrap& trap, RequestFile&) {
+        trap.startHandling();
+        trap.setLineNumber(20);
+        raiseFailure(99);
+    });
+    EXPECT_EQ(result.ending, RunEnding::failureReported);
+    EXPECT_EQ(rowStart(late.screen, 2, "Unprintable error in line 20 of module BRIQ-REQ at "),
+              "Unprintable error in line 20 of module BRIQ-REQ at ");
+    EXPECT_EQ(late.keys.left(), 0u);
+}
+
+TEST(RunForm, OldSystemsEndAtStartUp) {
+    FormRun tooOld({});
+    tooOld.version = {1, 0};
+    EXPECT_EQ(tooOld.run().ending, RunEnding::versionTooOld);
+    EXPECT_EQ(tooOld.output.text, "");
+    EXPECT_FALSE(tooOld.screen.inUse());
+
+    FormRun older({});
+    older.version = {2, 0};
+    const RunResult result = older.run();
+    EXPECT_EQ(result.ending, RunEnding::versionTooOld);
+    EXPECT_NE(exitStatusFor(result), 0);
+    EXPECT_EQ(older.output.text, "\r\nRequires DOS 2.10 or later\r\n");
+    EXPECT_FALSE(older.screen.inUse());
+}
+
+TEST(RunForm, RedirectedRunWritesTheTranscript) {
+    std::vector<KeyEvent> keys = typed("a,b\r");
+    for (KeyEvent key : workedExampleKeys()) keys.push_back(key);
+    keys.push_back(ch('q'));
+    FormRun run(keys, true, true);
+    const RunResult result = run.run();
+    EXPECT_EQ(result.ending, RunEnding::normal);
+    EXPECT_EQ(run.files.files[kRequestName].size(), 365u);
+    std::string expected = promptText(1) + "\r\n" + "\r\nRedo from start\r\n";
+    EXPECT_EQ(run.output.text.substr(0, expected.size()), expected);
+    const std::string tail = "Phone Number: 000.000.0000\r\nCoded by: sKELDRA.BRiQ\r\n";
+    EXPECT_EQ(run.output.text.substr(run.output.text.size() - tail.size()), tail);
+}
+
+TEST(RunForm, EndOfRedirectedInputWhileAnsweringIsSilent) {
+    FormRun run(typed("Mira\rhalf"), true, true);
+    const RunResult result = run.run();
+    EXPECT_EQ(result.ending, RunEnding::failureTrapped);
+    EXPECT_EQ(result.failureNumber, failure::inputPastEndOfFile);
+    EXPECT_FALSE(run.files.files.count(kRequestName));
+}
+
+}  // namespace
+}  // namespace briq
