@@ -1,0 +1,39 @@
+#!/bin/sh
+# Installs the Debian packages the project needs, only those that are missing.
+# Usage: scripts/install-deps.sh [build|test|bench|fuzz]...
+set -eu
+
+packages_build="cmake g++ make pkg-config"
+packages_test="libgtest-dev libgmock-dev libvterm-dev"
+packages_bench="libncurses-dev"
+packages_fuzz="clang libclang-rt-14-dev"
+
+wanted=""
+[ $# -eq 0 ] && set -- build
+for group in "$@"; do
+    case "$group" in
+        build) wanted="$wanted $packages_build" ;;
+        test) wanted="$wanted $packages_build $packages_test" ;;
+        bench) wanted="$wanted $packages_build $packages_test $packages_bench" ;;
+        fuzz) wanted="$wanted $packages_build $packages_test $packages_fuzz" ;;
+        *) echo "unknown package group: $group" >&2; exit 2 ;;
+    esac
+done
+
+missing=""
+for package in $wanted; do
+    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+    case "$status" in
+        *"install ok installed"*) ;;
+        *) case " $missing " in *" $package "*) ;; *) missing="$missing $package" ;; esac ;;
+    esac
+done
+[ -z "$missing" ] && exit 0
+
+echo "Installing:$missing"
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+# shellcheck disable=SC2086
+$sudo apt-get install -y -qq --no-install-recommends $missing
