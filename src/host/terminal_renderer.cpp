@@ -1,0 +1,421 @@
+#include "host/terminal_renderer.hpp"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "console/text_screen.hpp"
+#include "host/terminal_glyphs.hpp"
+#include "host/terminal_moves.hpp"
+#include "host/terminal_pen.hpp"
+
+namespace briq {
+
+namespace {
+
+// The sequences the renderer uses besides colours and cursor moves.
+constexpr std::string_view kAutowrapOff = "\x1b[?7l";  // writing the last column never scrolls
+constexpr std::string_view kAutowrapOn = "\x1b[?7h";
+constexpr std::string_view kCursorHidden = "\x1b[?25l";
+constexpr std::string_view kCursorShown = "\x1b[?25h";
+constexpr std::string_view kUnderlineCursor = "\x1b[4 q";  // steady underline
+constexpr std::string_view kBlockCursor = "\x1b[2 q";      // steady block: nearest to a half block
+constexpr std::string_view kOwnCursorShape = "\x1b[0 q";
+constexpr std::string_view kColoursReset = "\x1b[0m";
+constexpr std::string_view kEraseScreen = "\x1b[2J";    // in the pen's background
+constexpr std::string_view kEraseRowRest = "\x1b[K";    // from the cursor, in the pen's background
+constexpr std::string_view kInsertBlank = "\x1b[@";     // shifts the rest of the row right
+constexpr char kBell = '\a';
+
+// A glyph that is never sent: a cell holding it differs from every page cell.
+constexpr char32_t kUnknownGlyph = 0;
+
+struct SentCell {
+    char32_t glyph = kUnknownGlyph;
+    Pen pen;
+};
+
+enum class Visibility : std::uint8_t { unknown, shown, hidden };
+enum class Shape : std::uint8_t { unknown, underline, block };
+
+// What a page cell looks like on the terminal.
+struct Look {
+    char32_t glyph;
+    Pen pen;
+    bool blank() const { return glyph == U' '; }
+};
+
+using PageLooks = std::array<Look, TextScreen::kRows * TextScreen::kColumns>;
+
+PageLooks looksOf(const TextScreen& screen, bool utf8) {
+    PageLooks looks;
+    auto page = screen.page();
+    for (std::size_t i = 0; i < looks.size(); ++i)
+        looks[i] = Look{sentGlyph(page[2 * i], utf8), penOf(page[2 * i + 1])};
+    return looks;
+}
+
+bool looksSame(const SentCell& sent, const Look& look) {
+    if (sent.glyph != look.glyph || sent.pen.background != look.pen.background) return false;
+    return look.blank() ||
+           (sent.pen.foreground == look.pen.foreground && sent.pen.blink == look.pen.blink);
+}
+
+}  // namespace
+
+struct SentTerminal {
+    std::array<SentCell, TextScreen::kRows * TextScreen::kColumns> cells{};
+    std::optional<Pen> pen;
+    std::optional<CursorPlace> cursor;
+    Visibility visibility = Visibility::unknown;
+    Shape shape = Shape::unknown;
+    int outsideBackground = Pen::kOwnColour;  // what an erase left beyond the page's edges
+
+    SentCell& at(int row, int column) {
+        return cells[static_cast<std::size_t>((row - 1) * TextScreen::kColumns + column - 1)];
+    }
+    const SentCell& at(int row, int column) const {
+        return cells[static_cast<std::size_t>((row - 1) * TextScreen::kColumns + column - 1)];
+    }
+};
+
+namespace {
+
+struct PaintSetting {
+    TerminalSize size;
+    bool utf8;
+    PenDialect dialect;
+};
+
+PaintSetting settingFor(const TerminalCapabilities& caps, TerminalSize size) {
+    return PaintSetting{size, caps.utf8, PenDialect{caps.trueColour, caps.utf8}};
+}
+
+// Paints the page's differences into `out`, keeping `sent` in step with what it sends.
+class Painter {
+public:
+    Painter(SentTerminal& sent, std::string& out, const PageLooks& looks, PaintSetting setting)
+        : sent_(sent), out_(out), looks_(looks), size_(setting.size),
+          rows_(std::min(size_.rows, TextScreen::kRows)),
+          columns_(std::min(size_.columns, TextScreen::kColumns)), utf8_(setting.utf8),
+          dialect_(setting.dialect) {}
+
+    void eraseAll() {
+        changePen(PenWish{std::nullopt, commonBlankBackground(), std::nullopt});
+        out_ += kEraseScreen;
+        sent_.cells.fill(SentCell{U' ', *sent_.pen});
+        sent_.cursor.reset();  // some terminals home the cursor, others leave it
+        sent_.outsideBackground = sent_.pen->background;
+    }
+
+    void paintRows() {
+        for (int row = 1; row <= rows_; ++row) paintRow(row);
+    }
+
+    // The cursor's place on the terminal for a page place, column 81 shown at 80.
+    CursorPlace visiblePlace(int row, int column) const {
+        return {std::clamp(row, 1, rows_), std::clamp(column, 1, columns_)};
+    }
+
+    void moveTo(CursorPlace to) {
+        std::string move = cursorMove(sent_.cursor, to);
+        if (move.empty()) return;
+        if (std::optional<std::string> again = rewriteUpTo(to); again && again->size() <= move.size())
+            move = *again;
+        out_ += move;
+        sent_.cursor = to;
+    }
+
+private:
+    const Look& look(int row, int column) const {
+        return looks_[static_cast<std::size_t>((row - 1) * TextScreen::kColumns + column - 1)];
+    }
+
+    bool changed(int row, int column) { return !looksSame(sent_.at(row, column), look(row, column)); }
+
+    bool isCorner(int row, int column) const {
+        return row == size_.rows && column == size_.columns;
+    }
+
+    void changePen(const PenWish& wish) {
+        PenChange change = briq::changePen(sent_.pen, wish, dialect_);
+        out_ += change.sgr;
+        sent_.pen = change.pen;
+    }
+
+    // Moving forward over cells that are right already can cost less by writing them again,
+    // when the pen can write them as they are.
+    std::optional<std::string> rewriteUpTo(CursorPlace to) {
+        if (!sent_.cursor || !sent_.pen || sent_.cursor->row != to.row) return std::nullopt;
+        if (to.column <= sent_.cursor->column || to.column - sent_.cursor->column > 5)
+            return std::nullopt;  // no forward move is longer than five bytes
+        std::string again;
+        for (int column = sent_.cursor->column; column < to.column; ++column) {
+            Look cell = look(to.row, column);
+            if (!looksSame(sent_.at(to.row, column), cell) ||
+                !fulfils(*sent_.pen, wishFor(cell.pen, cell.blank())))
+                return std::nullopt;
+            appendGlyph(again, cell.glyph, utf8_);
+        }
+        return again;
+    }
+
+    void putGlyph(int row, int column, const PenWish& wish) {
+        moveTo({row, column});
+        changePen(wish);
+        Look cell = look(row, column);
+        appendGlyph(out_, cell.glyph, utf8_);
+        sent_.at(row, column) = SentCell{cell.glyph, *sent_.pen};
+        if (column < size_.columns) {
+            sent_.cursor = CursorPlace{row, column + 1};
+        } else if (utf8_) {
+            sent_.cursor = CursorPlace{row, column};  // autowrap is off: the cursor stays
+        } else {
+            sent_.cursor.reset();  // a BBS terminal may wrap regardless
+        }
+    }
+
+    // The bottom-right cell cannot be written without some terminal scrolling. So its glyph
+    // is written one cell to the left and pushed into place by inserting a blank before it;
+    // then the cell to the left is written again.
+    void putCorner(int row, int column) {
+        if (column < 2) return;
+        Look corner = look(row, column);
+        moveTo({row, column - 1});
+        changePen(wishFor(corner.pen, corner.blank()));
+        appendGlyph(out_, corner.glyph, utf8_);
+        sent_.cursor = CursorPlace{row, column};
+        moveTo({row, column - 1});
+        out_ += kInsertBlank;
+        sent_.at(row, column) = SentCell{corner.glyph, *sent_.pen};
+        sent_.at(row, column - 1) = SentCell{};
+        Look left = look(row, column - 1);
+        putGlyph(row, column - 1, wishFor(left.pen, left.blank()));
+    }
+
+    // A blank's foreground is open; taking the next glyph's saves a colour change there.
+    PenWish wishAt(int row, const std::vector<int>& columns, std::size_t i) const {
+        Look cell = look(row, columns[i]);
+        PenWish wish = wishFor(cell.pen, cell.blank());
+        if (!cell.blank()) return wish;
+        for (std::size_t j = i + 1; j < columns.size(); ++j) {
+            Look next = look(row, columns[j]);
+            if (next.blank()) continue;
+            if (next.pen.background == cell.pen.background) {
+                wish.foreground = next.pen.foreground;
+                wish.blink = next.pen.blink;
+            }
+            break;
+        }
+        return wish;
+    }
+
+    void paintCells(int row, const std::vector<int>& columns) {
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            int column = columns[i];
+            if (!changed(row, column)) continue;
+            if (isCorner(row, column)) {
+                putCorner(row, column);
+            } else {
+                putGlyph(row, column, wishAt(row, columns, i));
+            }
+        }
+    }
+
+    // Where the row's trailing run of blanks of one background starts, if it has one.
+    std::optional<int> blankTail(int row) const {
+        Look last = look(row, columns_);
+        if (!last.blank()) return std::nullopt;
+        int start = columns_;
+        while (start > 1) {
+            Look before = look(row, start - 1);
+            if (!before.blank() || before.pen.background != last.pen.background) break;
+            --start;
+        }
+        return start;
+    }
+
+    bool mayEraseRowRest(int background) const {
+        return size_.columns <= TextScreen::kColumns || background == sent_.outsideBackground;
+    }
+
+    void eraseRowRest(int row, int column) {
+        moveTo({row, column});
+        changePen(PenWish{std::nullopt, look(row, column).pen.background, std::nullopt});
+        out_ += kEraseRowRest;
+        for (int c = column; c <= columns_; ++c) sent_.at(row, c) = SentCell{U' ', *sent_.pen};
+    }
+
+    void paintRow(int row) {
+        std::vector<int> columns;
+        for (int column = 1; column <= columns_; ++column) {
+            if (changed(row, column)) columns.push_back(column);
+        }
+        if (columns.empty()) return;
+        std::optional<int> tail = blankTail(row);
+        auto split = tail ? std::lower_bound(columns.begin(), columns.end(), *tail) : columns.end();
+        if (split == columns.end() || !mayEraseRowRest(look(row, *tail).pen.background)) {
+            paintCells(row, columns);
+            return;
+        }
+        paintCells(row, std::vector<int>(columns.begin(), split));
+        // The changed part of the blank tail: written out, or erased to the end of the row,
+        // whichever is shorter. Both touch only this row, the pen and the cursor.
+        RowState before = saveRow(row);
+        std::size_t start = out_.size();
+        eraseRowRest(row, *split);
+        std::string erased = out_.substr(start);
+        RowState afterErasing = saveRow(row);
+        out_.resize(start);
+        restoreRow(before);
+        paintCells(row, std::vector<int>(split, columns.end()));
+        if (erased.size() <= out_.size() - start) {
+            out_.resize(start);
+            out_ += erased;
+            restoreRow(afterErasing);
+        }
+    }
+
+    struct RowState {
+        int row;
+        std::array<SentCell, TextScreen::kColumns> cells;
+        std::optional<Pen> pen;
+        std::optional<CursorPlace> cursor;
+    };
+
+    RowState saveRow(int row) const {
+        RowState state{row, {}, sent_.pen, sent_.cursor};
+        for (int column = 1; column <= TextScreen::kColumns; ++column)
+            state.cells[static_cast<std::size_t>(column - 1)] = sent_.at(row, column);
+        return state;
+    }
+
+    void restoreRow(const RowState& state) {
+        for (int column = 1; column <= TextScreen::kColumns; ++column)
+            sent_.at(state.row, column) = state.cells[static_cast<std::size_t>(column - 1)];
+        sent_.pen = state.pen;
+        sent_.cursor = state.cursor;
+    }
+
+    // The background most blanks of the page have: an erase in it leaves least to paint.
+    int commonBlankBackground() const {
+        std::array<int, 8> count{};
+        for (int row = 1; row <= rows_; ++row) {
+            for (int column = 1; column <= columns_; ++column) {
+                Look cell = look(row, column);
+                if (cell.blank()) ++count[static_cast<std::size_t>(cell.pen.background)];
+            }
+        }
+        int best = sent_.pen && sent_.pen->background >= 0 ? sent_.pen->background : 0;
+        for (int bg = 0; bg < 8; ++bg) {
+            if (count[static_cast<std::size_t>(bg)] > count[static_cast<std::size_t>(best)])
+                best = bg;
+        }
+        return best;
+    }
+
+    SentTerminal& sent_;
+    std::string& out_;
+    const PageLooks& looks_;
+    TerminalSize size_;
+    int rows_;
+    int columns_;
+    bool utf8_;
+    PenDialect dialect_;
+};
+
+// The page's changes, by whichever is shorter: painting only the cells that changed, or
+// erasing the terminal first (shorter after the page was cleared). `whole` erases always.
+std::string paintChanges(SentTerminal& sent, const PageLooks& looks, PaintSetting setting,
+                         bool whole) {
+    SentTerminal erasedSent = sent;
+    std::string erased;
+    Painter erasing(erasedSent, erased, looks, setting);
+    erasing.eraseAll();
+    erasing.paintRows();
+    if (whole) {
+        sent = erasedSent;
+        return erased;
+    }
+    SentTerminal changedSent = sent;
+    std::string changed;
+    Painter(changedSent, changed, looks, setting).paintRows();
+    bool erase = erased.size() < changed.size();
+    sent = erase ? erasedSent : changedSent;
+    return erase ? erased : changed;
+}
+
+}  // namespace
+
+TerminalRenderer::TerminalRenderer(TerminalCapabilities capabilities, TerminalSize size)
+    : capabilities_(std::move(capabilities)), size_(size), sent_(std::make_unique<SentTerminal>()) {}
+
+TerminalRenderer::~TerminalRenderer() = default;
+TerminalRenderer::TerminalRenderer(TerminalRenderer&&) noexcept = default;
+TerminalRenderer& TerminalRenderer::operator=(TerminalRenderer&&) noexcept = default;
+
+void TerminalRenderer::resize(TerminalSize size) {
+    size_ = size;
+    repaint_ = true;
+}
+
+void TerminalRenderer::requestRepaint() { repaint_ = true; }
+
+std::string TerminalRenderer::present(const TextScreen& screen, int bells) {
+    if (!screen.inUse() || handedBack_) return {};
+    std::string out;
+    bool whole = !tookOver_ || repaint_;
+    if (whole) {
+        // Taking over, or again after a resize: nothing on the terminal can be trusted.
+        *sent_ = SentTerminal{};
+        out += kAutowrapOff;
+        tookOver_ = true;
+        repaint_ = false;
+    }
+    bool shown = screen.cursorShape() != CursorShape::hidden;
+    if (!shown && sent_->visibility != Visibility::hidden) {
+        out += kCursorHidden;
+        sent_->visibility = Visibility::hidden;
+    }
+    PageLooks looks = looksOf(screen, capabilities_.utf8);
+    PaintSetting setting = settingFor(capabilities_, size_);
+    out += paintChanges(*sent_, looks, setting, whole);
+    if (shown) {
+        Painter painter(*sent_, out, looks, setting);
+        painter.moveTo(painter.visiblePlace(screen.cursorRow(), screen.cursorColumn()));
+        Shape shape =
+            screen.cursorShape() == CursorShape::underline ? Shape::underline : Shape::block;
+        if (sent_->shape != shape) {
+            out += shape == Shape::underline ? kUnderlineCursor : kBlockCursor;
+            sent_->shape = shape;
+        }
+        if (sent_->visibility != Visibility::shown) {
+            out += kCursorShown;
+            sent_->visibility = Visibility::shown;
+        }
+    }
+    out.append(static_cast<std::size_t>(std::max(bells, 0)), kBell);
+    return out;
+}
+
+std::string TerminalRenderer::handBack(const TextScreen& screen, int bells) {
+    if (!tookOver_ || handedBack_) return {};
+    handedBack_ = true;
+    bool whole = repaint_;
+    std::string out;
+    if (whole) *sent_ = SentTerminal{};
+    PageLooks looks = looksOf(screen, capabilities_.utf8);
+    PaintSetting setting = settingFor(capabilities_, size_);
+    out += paintChanges(*sent_, looks, setting, whole);
+    Painter painter(*sent_, out, looks, setting);
+    painter.moveTo(painter.visiblePlace(screen.cursorRow(), screen.cursorColumn()));
+    if (sent_->pen != Pen{}) out += kColoursReset;
+    if (sent_->shape != Shape::unknown) out += kOwnCursorShape;
+    if (sent_->visibility != Visibility::shown) out += kCursorShown;
+    out += kAutowrapOn;
+    out.append(static_cast<std::size_t>(std::max(bells, 0)), kBell);
+    return out;
+}
+
+}  // namespace briq

@@ -1,0 +1,51 @@
+#pragma once
+// The terminal as a mirror of the page. From what it sent last and the page as it is now,
+// the renderer makes the bytes that bring the terminal in line: only the cells that look
+// different, the shortest cursor moves, colour changes only where the colour changes. It
+// writes nothing itself, so the bytes can be tested against an emulator.
+
+#include <memory>
+#include <string>
+
+#include "host/terminal_capabilities.hpp"
+
+namespace briq {
+
+class TextScreen;
+struct SentTerminal;  // what the terminal was last sent
+
+class TerminalRenderer {
+public:
+    TerminalRenderer(TerminalCapabilities capabilities, TerminalSize size);
+    ~TerminalRenderer();
+    TerminalRenderer(TerminalRenderer&&) noexcept;
+    TerminalRenderer& operator=(TerminalRenderer&&) noexcept;
+
+    // The bytes that show the page as it is, then `bells` bells. Nothing at all until the
+    // page is in use; the first time it is, the terminal is taken over (autowrap off,
+    // cleared, painted whole). Nothing when nothing changed.
+    std::string present(const TextScreen& screen, int bells = 0);
+
+    // The last changes, then the terminal handed back: the cursor at the run's cursor place,
+    // shown in the terminal's own shape, colours reset, autowrap on. Nothing if the terminal
+    // was never taken over.
+    std::string handBack(const TextScreen& screen, int bells = 0);
+
+    // The terminal's size changed (or its content cannot be trusted): the next present
+    // paints it whole.
+    void resize(TerminalSize size);
+    void requestRepaint();
+
+    bool tookOver() const { return tookOver_; }
+    TerminalSize size() const { return size_; }
+
+private:
+    TerminalCapabilities capabilities_;
+    TerminalSize size_;
+    std::unique_ptr<SentTerminal> sent_;
+    bool tookOver_ = false;
+    bool repaint_ = false;
+    bool handedBack_ = false;
+};
+
+}  // namespace briq

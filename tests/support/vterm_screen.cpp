@@ -1,0 +1,288 @@
+#include "support/vterm_screen.hpp"
+
+#include "console/cp437.hpp"
+
+#include <vterm.h>
+
+#include <array>
+#include <cstdio>
+#include <utility>
+
+namespace briq::testing {
+
+struct VtermScreen::Impl {
+    VTerm* vt = nullptr;
+    VTermScreen* screen = nullptr;
+    VTermState* state = nullptr;
+    bool cursorVisible = true;
+    bool cursorBlinking = true;
+    int cursorShape = VTERM_PROP_CURSORSHAPE_BLOCK;
+    int bells = 0;
+    int scrolledOff = 0;
+    bool autowrap = true;
+    std::string modeTail;  // the end of the last feed, for a mode switch split across feeds
+    std::string output;
+    VtermEncoding encoding = VtermEncoding::utf8;
+    enum class Cp437State { text, escape, sequence } cp437State = Cp437State::text;
+
+    std::string fromCp437(std::string_view bytes);
+
+    static int setTermProp(VTermProp prop, VTermValue* value, void* user) {
+        auto* self = static_cast<Impl*>(user);
+        switch (prop) {
+        case VTERM_PROP_CURSORVISIBLE: self->cursorVisible = value->boolean != 0; break;
+        case VTERM_PROP_CURSORBLINK: self->cursorBlinking = value->boolean != 0; break;
+        case VTERM_PROP_CURSORSHAPE: self->cursorShape = value->number; break;
+        default: break;
+        }
+        return 1;
+    }
+    static int bell(void* user) {
+        ++static_cast<Impl*>(user)->bells;
+        return 1;
+    }
+    static int pushLine(int, const VTermScreenCell*, void* user) {
+        ++static_cast<Impl*>(user)->scrolledOff;
+        return 1;
+    }
+    static void takeOutput(const char* bytes, std::size_t length, void* user) {
+        static_cast<Impl*>(user)->output.append(bytes, length);
+    }
+
+    // libvterm keeps autowrap to itself, so it is read from the bytes as they go in.
+    void watchAutowrap(std::string_view bytes) {
+        std::string seen = modeTail + std::string(bytes);
+        for (std::size_t at = 0; (at = seen.find("\x1b[?7", at)) != std::string::npos; ++at) {
+            if (at + 5 > seen.size()) break;
+            if (seen[at + 4] == 'h') autowrap = true;
+            if (seen[at + 4] == 'l') autowrap = false;
+        }
+        modeTail = seen.substr(seen.size() > 4 ? seen.size() - 4 : 0);
+    }
+};
+
+namespace {
+
+constexpr VTermScreenCallbacks kCallbacks = {
+    nullptr,                        // damage
+    nullptr,                        // moverect
+    nullptr,                        // movecursor
+    VtermScreen::Impl::setTermProp, // settermprop
+    VtermScreen::Impl::bell,        // bell
+    nullptr,                        // resize
+    VtermScreen::Impl::pushLine,    // sb_pushline
+    nullptr,                        // sb_popline
+};
+
+VTermColor toVterm(Rgb c) {
+    VTermColor colour;
+    vterm_color_rgb(&colour, c.red, c.green, c.blue);
+    return colour;
+}
+
+Rgb rgbOf(const VTermScreen* screen, VTermColor colour) {
+    vterm_screen_convert_color_to_rgb(screen, &colour);
+    return {colour.rgb.red, colour.rgb.green, colour.rgb.blue};
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+    auto put = [&out](unsigned v) { out += static_cast<char>(v); };
+    if (c < 0x80) {
+        put(c);
+    } else if (c < 0x800) {
+        put(0xC0 | (c >> 6));
+        put(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        put(0xE0 | (c >> 12));
+        put(0x80 | ((c >> 6) & 0x3F));
+        put(0x80 | (c & 0x3F));
+    } else {
+        put(0xF0 | (c >> 18));
+        put(0x80 | ((c >> 12) & 0x3F));
+        put(0x80 | ((c >> 6) & 0x3F));
+        put(0x80 | (c & 0x3F));
+    }
+}
+
+bool actedOnByBbsTerminals(unsigned char b) {
+    return b == 0x00 || b == 0x07 || b == 0x08 || b == 0x09 || b == 0x0A || b == 0x0D ||
+           b == 0x1B;
+}
+
+}  // namespace
+
+std::string VtermScreen::Impl::fromCp437(std::string_view bytes) {
+    std::string out;
+    for (char ch : bytes) {
+        auto b = static_cast<unsigned char>(ch);
+        switch (cp437State) {
+        case Cp437State::escape:
+            out += ch;
+            cp437State = b == '[' ? Cp437State::sequence : Cp437State::text;
+            break;
+        case Cp437State::sequence:
+            out += ch;
+            if (b >= 0x40 && b <= 0x7E) cp437State = Cp437State::text;
+            break;
+        case Cp437State::text:
+            if (actedOnByBbsTerminals(b)) {
+                out += ch;
+                if (b == 0x1B) cp437State = Cp437State::escape;
+            } else {
+                appendUtf8(out, cp437::glyph(b));
+            }
+            break;
+        }
+    }
+    return out;
+}
+
+std::string describe(Rgb colour) {
+    std::array<char, 8> text{};
+    std::snprintf(text.data(), text.size(), "#%02X%02X%02X", colour.red, colour.green,
+                  colour.blue);
+    return text.data();
+}
+
+VtermScreen::VtermScreen(int rows, int columns, VtermEncoding encoding)
+    : impl_(std::make_unique<Impl>()) {
+    impl_->encoding = encoding;
+    impl_->vt = vterm_new(rows, columns);
+    vterm_set_utf8(impl_->vt, 1);  // code page 437 is turned into UTF-8 on the way in
+    vterm_output_set_callback(impl_->vt, Impl::takeOutput, impl_.get());
+    impl_->screen = vterm_obtain_screen(impl_->vt);
+    impl_->state = vterm_obtain_state(impl_->vt);
+    vterm_screen_set_callbacks(impl_->screen, &kCallbacks, impl_.get());
+    vterm_screen_reset(impl_->screen, 1);
+}
+
+VtermScreen::~VtermScreen() { vterm_free(impl_->vt); }
+
+void VtermScreen::feed(std::string_view bytes) {
+    impl_->watchAutowrap(bytes);
+    std::string decoded;
+    if (impl_->encoding == VtermEncoding::cp437) {
+        decoded = impl_->fromCp437(bytes);
+        bytes = decoded;
+    }
+    vterm_input_write(impl_->vt, bytes.data(), bytes.size());
+    vterm_screen_flush_damage(impl_->screen);
+}
+
+void VtermScreen::resize(int rows, int columns) { vterm_set_size(impl_->vt, rows, columns); }
+
+int VtermScreen::rows() const {
+    int rows = 0, columns = 0;
+    vterm_get_size(impl_->vt, &rows, &columns);
+    return rows;
+}
+
+int VtermScreen::columns() const {
+    int rows = 0, columns = 0;
+    vterm_get_size(impl_->vt, &rows, &columns);
+    return columns;
+}
+
+void VtermScreen::setPaletteColour(int index, Rgb colour) {
+    VTermColor c = toVterm(colour);
+    vterm_state_set_palette_color(impl_->state, index, &c);
+}
+
+void VtermScreen::setDefaultColours(Rgb foreground, Rgb background) {
+    VTermColor fg = toVterm(foreground);
+    VTermColor bg = toVterm(background);
+    vterm_state_set_default_colors(impl_->state, &fg, &bg);
+}
+
+void VtermScreen::setBoldIsBright(bool on) {
+    vterm_state_set_bold_highbright(impl_->state, on ? 1 : 0);
+}
+
+VtermCell VtermScreen::cell(int row, int column) const {
+    VTermScreenCell c{};
+    vterm_screen_get_cell(impl_->screen, VTermPos{row - 1, column - 1}, &c);
+    VtermCell cell;
+    cell.character = c.chars[0] != 0 ? static_cast<char32_t>(c.chars[0]) : U' ';
+    cell.width = c.width;
+    cell.foregroundIndex = VTERM_COLOR_IS_INDEXED(&c.fg) ? c.fg.indexed.idx : -1;
+    cell.backgroundIndex = VTERM_COLOR_IS_INDEXED(&c.bg) ? c.bg.indexed.idx : -1;
+    cell.defaultForeground = VTERM_COLOR_IS_DEFAULT_FG(&c.fg);
+    cell.defaultBackground = VTERM_COLOR_IS_DEFAULT_BG(&c.bg);
+    cell.foreground = rgbOf(impl_->screen, c.fg);
+    cell.background = rgbOf(impl_->screen, c.bg);
+    cell.bold = c.attrs.bold != 0;
+    cell.blink = c.attrs.blink != 0;
+    cell.underline = c.attrs.underline != 0;
+    cell.reverse = c.attrs.reverse != 0;
+    return cell;
+}
+
+std::u32string VtermScreen::rowText(int row) const {
+    std::u32string text;
+    for (int column = 1; column <= columns(); ++column) text += cell(row, column).character;
+    return text;
+}
+
+std::string VtermScreen::dump() const {
+    std::string out;
+    for (int row = 1; row <= rows(); ++row) {
+        std::u32string text = rowText(row);
+        text.erase(text.find_last_not_of(U' ') + 1);
+        std::array<char, 16> number{};
+        std::snprintf(number.data(), number.size(), "%2d|", row);
+        out += number.data();
+        for (char32_t c : text) appendUtf8(out, c);
+        out += '\n';
+    }
+    return out;
+}
+
+int VtermScreen::cursorRow() const {
+    VTermPos pos{};
+    vterm_state_get_cursorpos(impl_->state, &pos);
+    return pos.row + 1;
+}
+
+int VtermScreen::cursorColumn() const {
+    VTermPos pos{};
+    vterm_state_get_cursorpos(impl_->state, &pos);
+    return pos.col + 1;
+}
+
+bool VtermScreen::cursorVisible() const { return impl_->cursorVisible; }
+
+VtermCursorShape VtermScreen::cursorShape() const {
+    switch (impl_->cursorShape) {
+    case VTERM_PROP_CURSORSHAPE_UNDERLINE: return VtermCursorShape::underline;
+    case VTERM_PROP_CURSORSHAPE_BAR_LEFT: return VtermCursorShape::barLeft;
+    default: return VtermCursorShape::block;
+    }
+}
+
+bool VtermScreen::cursorBlinking() const { return impl_->cursorBlinking; }
+bool VtermScreen::autowrap() const { return impl_->autowrap; }
+int VtermScreen::bells() const { return impl_->bells; }
+int VtermScreen::rowsScrolledOff() const { return impl_->scrolledOff; }
+
+std::string VtermScreen::takeOutput() { return std::exchange(impl_->output, {}); }
+
+void VtermScreen::typeText(std::u32string_view text) {
+    for (char32_t c : text) vterm_keyboard_unichar(impl_->vt, c, VTERM_MOD_NONE);
+}
+
+void VtermScreen::typeKey(VtermKey key) {
+    static constexpr std::array<VTermKey, 14> kKeys{
+        VTERM_KEY_ENTER, VTERM_KEY_TAB,    VTERM_KEY_BACKSPACE, VTERM_KEY_ESCAPE,
+        VTERM_KEY_UP,    VTERM_KEY_DOWN,   VTERM_KEY_LEFT,      VTERM_KEY_RIGHT,
+        VTERM_KEY_INS,   VTERM_KEY_DEL,    VTERM_KEY_HOME,      VTERM_KEY_END,
+        VTERM_KEY_PAGEUP, VTERM_KEY_PAGEDOWN,
+    };
+    vterm_keyboard_key(impl_->vt, kKeys[static_cast<std::size_t>(key)], VTERM_MOD_NONE);
+}
+
+void VtermScreen::typeFunctionKey(int number) {
+    vterm_keyboard_key(impl_->vt, static_cast<VTermKey>(VTERM_KEY_FUNCTION(number)),
+                       VTERM_MOD_NONE);
+}
+
+}  // namespace briq::testing

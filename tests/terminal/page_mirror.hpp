@@ -1,0 +1,56 @@
+#pragma once
+// A TextScreen, the renderer and a real emulator wired together: what the renderer sends is
+// fed into the emulator, whose cells must then look exactly like the page.
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "console/text_screen.hpp"
+#include "host/terminal_capabilities.hpp"
+#include "host/terminal_renderer.hpp"
+#include "support/vterm_screen.hpp"
+
+namespace briq::testing {
+
+struct Dialect {
+    const char* name;
+    bool utf8;
+    bool trueColour;
+    TerminalCapabilities capabilities() const { return {utf8, trueColour, "xterm"}; }
+};
+
+// Keeps test names readable instead of a byte dump of the struct.
+inline void PrintTo(const Dialect& dialect, std::ostream* out) { *out << dialect.name; }
+
+// UTF-8 or raw CP437, 24-bit or 16 colours.
+const std::vector<Dialect>& allDialects();
+
+class PageMirror {
+public:
+    explicit PageMirror(Dialect dialect, TerminalSize size = {});
+
+    // Presents the page; returns the bytes sent.
+    std::string present();
+    std::string handBack();
+    void resize(TerminalSize size);
+
+    // Every visible cell shows the page's glyph in its colours (a blank only its background),
+    // the cursor is where the page has it, and outside the page the terminal is blank.
+    ::testing::AssertionResult mirrors() const;
+
+    TextScreen screen;
+    TerminalRenderer renderer;
+    VtermScreen terminal;
+    Dialect dialect;
+    TerminalSize size;
+    int bellsRung = 0;
+    int scrolledBefore = 0;  // what the emulator itself scrolled while being resized
+};
+
+// The glyph the terminal must show for a page character.
+char32_t expectedGlyph(std::uint8_t character, bool utf8);
+
+}  // namespace briq::testing
