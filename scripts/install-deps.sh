@@ -3,7 +3,7 @@
 # Usage: scripts/install-deps.sh [build|test|bench|fuzz]...
 set -eu
 
-packages_build="cmake g++ make pkg-config"
+packages_build="cmake g++ make pkg-config libansilove-dev"
 packages_test="libgtest-dev libgmock-dev libvterm-dev"
 packages_bench="libncurses-dev"
 packages_fuzz="clang libclang-rt-14-dev"

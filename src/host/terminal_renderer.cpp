@@ -400,10 +400,12 @@ std::string TerminalRenderer::present(const TextScreen& screen, int bells) {
 }
 
 std::string TerminalRenderer::handBack(const TextScreen& screen, int bells) {
-    if (!tookOver_ || handedBack_) return {};
+    // A run that ends without ever waiting (the missing-picture report) has not shown its
+    // page yet; it must still reach the terminal before the terminal is handed back.
+    std::string out = tookOver_ ? std::string() : present(screen, 0);
+    if (!tookOver_ || handedBack_) return out;
     handedBack_ = true;
     bool whole = repaint_;
-    std::string out;
     if (whole) *sent_ = SentTerminal{};
     PageLooks looks = looksOf(screen, capabilities_.utf8);
     PaintSetting setting = settingFor(capabilities_, size_);

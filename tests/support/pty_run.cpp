@@ -1,0 +1,321 @@
+#include "support/pty_run.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+
+namespace briq::testing {
+
+namespace {
+
+using std::chrono::milliseconds;
+
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+bool hasName(const std::vector<std::string>& environment, std::string_view name) {
+    for (const std::string& entry : environment) {
+        if (entry.starts_with(name) && entry.size() > name.size() && entry[name.size()] == '=')
+            return true;
+    }
+    return false;
+}
+
+std::vector<std::string> childEnvironment(const PtyOptions& options) {
+    std::vector<std::string> environment = options.environment;
+    const bool utf8 = options.encoding == VtermEncoding::utf8;
+    if (!hasName(environment, "LC_ALL")) environment.push_back(utf8 ? "LC_ALL=C.UTF-8" : "LC_ALL=C");
+    if (!hasName(environment, "TERM")) environment.push_back("TERM=xterm");
+    if (!hasName(environment, "PATH")) environment.push_back("PATH=/usr/bin:/bin");
+    if (!hasName(environment, "HOME")) environment.push_back("HOME=/tmp");
+    return environment;
+}
+
+[[noreturn]] void failInChild(const char* what) {
+    std::string message = std::string("pty_run: ") + what + ": " + std::strerror(errno) + "\n";
+    (void)!::write(STDERR_FILENO, message.data(), message.size());
+    ::_exit(127);
+}
+
+int statusOf(int raw) {
+    if (WIFEXITED(raw)) return WEXITSTATUS(raw);
+    if (WIFSIGNALED(raw)) return 128 + WTERMSIG(raw);
+    return -1;
+}
+
+}  // namespace
+
+PtyRun::PtyRun(std::string program, PtyOptions options)
+    : terminal_(std::make_unique<VtermScreen>(options.rows, options.columns, options.encoding)) {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(options.rows);
+    size.ws_col = static_cast<unsigned short>(options.columns);
+    if (::openpty(&master_, &slave_, nullptr, nullptr, &size) != 0)
+        throw std::runtime_error("openpty failed");
+    ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+    int errorEnds[2];
+    if (::pipe2(errorEnds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+
+    std::vector<std::string> environment = childEnvironment(options);
+    std::vector<std::string> arguments{program};
+    arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
+
+    pid_ = ::fork();
+    if (pid_ < 0) throw std::runtime_error("fork failed");
+    if (pid_ == 0) {
+        ::setsid();
+        if (::ioctl(slave_, TIOCSCTTY, 0) != 0) failInChild("TIOCSCTTY");
+        ::dup2(errorEnds[1], STDERR_FILENO);
+        int input = slave_;
+        if (!options.standardInputFile.empty()) {
+            input = ::open(options.standardInputFile.c_str(), O_RDONLY);
+            if (input < 0) failInChild("standard input file");
+        }
+        int output = slave_;
+        if (!options.standardOutputFile.empty()) {
+            output = ::open(options.standardOutputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (output < 0) failInChild("standard output file");
+        }
+        ::dup2(input, STDIN_FILENO);
+        ::dup2(output, STDOUT_FILENO);
+        if (slave_ > STDERR_FILENO) ::close(slave_);
+        if (::chdir(options.directory.c_str()) != 0) failInChild("chdir");
+        ::signal(SIGPIPE, SIG_DFL);
+        ::signal(SIGINT, SIG_DFL);
+        ::signal(SIGHUP, SIG_DFL);
+        ::signal(SIGTERM, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (std::string& entry : environment) envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        ::execve(argv[0], argv.data(), envp.data());
+        failInChild("execve");
+    }
+    ::close(errorEnds[1]);
+    errorPipe_ = errorEnds[0];
+    ::fcntl(errorPipe_, F_SETFL, O_NONBLOCK);
+}
+
+PtyRun::~PtyRun() {
+    if (running()) {
+        ::kill(pid_, SIGKILL);
+        int raw = 0;
+        ::waitpid(pid_, &raw, 0);
+    }
+    if (master_ >= 0) ::close(master_);
+    if (slave_ >= 0) ::close(slave_);
+    if (errorPipe_ >= 0) ::close(errorPipe_);
+}
+
+void PtyRun::type(std::string_view bytes) {
+    while (!bytes.empty() && master_ >= 0) {
+        const ssize_t written = ::write(master_, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN) {
+                pumpOnce(milliseconds(10));
+                continue;
+            }
+            return;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+void PtyRun::type(VtermKey key) {
+    terminal_->typeKey(key);
+    type(terminal_->takeOutput());
+}
+
+void PtyRun::typeFunctionKey(int number) {
+    terminal_->typeFunctionKey(number);
+    type(terminal_->takeOutput());
+}
+
+bool PtyRun::pumpOnce(milliseconds wait) {
+    if (master_ < 0) {
+        std::this_thread::sleep_for(wait);
+        return false;
+    }
+    pollfd watched{master_, POLLIN, 0};
+    const int ready = ::poll(&watched, 1, static_cast<int>(wait.count()));
+    if (ready <= 0) return false;
+    char buffer[8192];
+    const ssize_t got = ::read(master_, buffer, sizeof buffer);
+    if (got <= 0) {
+        // Nothing more can come once the program and every other holder are gone; the
+        // slave we keep means this is rare, but never spin on it.
+        std::this_thread::sleep_for(wait);
+        return false;
+    }
+    received_.append(buffer, static_cast<std::size_t>(got));
+    terminal_->feed(std::string_view(buffer, static_cast<std::size_t>(got)));
+    forwardReplies();
+    return true;
+}
+
+void PtyRun::forwardReplies() {
+    std::string replies = terminal_->takeOutput();
+    if (!replies.empty()) type(replies);
+}
+
+bool PtyRun::screenContains(std::string_view utf8) const {
+    for (int row = 1; row <= terminal_->rows(); ++row) {
+        if (rowUtf8(*terminal_, row).find(utf8) != std::string::npos) return true;
+    }
+    return false;
+}
+
+bool PtyRun::waitForText(std::string_view utf8, milliseconds patience) {
+    const auto deadline = Clock::now() + patience;
+    while (!screenContains(utf8)) {
+        if (Clock::now() >= deadline) return false;
+        pumpOnce(milliseconds(20));
+    }
+    return true;
+}
+
+bool PtyRun::waitForCursor(int row, int column, milliseconds patience) {
+    const auto deadline = Clock::now() + patience;
+    while (terminal_->cursorRow() != row || terminal_->cursorColumn() != column) {
+        if (Clock::now() >= deadline) return false;
+        pumpOnce(milliseconds(20));
+    }
+    return true;
+}
+
+void PtyRun::settle(milliseconds quiet) {
+    const auto giveUp = Clock::now() + kPatience;
+    while (pumpOnce(quiet) && Clock::now() < giveUp) {
+    }
+}
+
+int PtyRun::waitForExit(milliseconds patience) {
+    const auto deadline = Clock::now() + patience;
+    while (!exited_) {
+        int raw = 0;
+        const pid_t done = ::waitpid(pid_, &raw, WNOHANG);
+        if (done == pid_) {
+            exited_ = true;
+            status_ = statusOf(raw);
+            break;
+        }
+        if (Clock::now() >= deadline) return -1;
+        pumpOnce(milliseconds(10));
+    }
+    // What was still in flight when it ended.
+    while (pumpOnce(milliseconds(20))) {
+    }
+    return status_;
+}
+
+void PtyRun::sendSignal(int number) {
+    if (running()) ::kill(pid_, number);
+}
+
+void PtyRun::hangUp() {
+    if (master_ >= 0) ::close(master_);
+    master_ = -1;
+}
+
+std::string PtyRun::standardError() {
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(errorPipe_, buffer, sizeof buffer);
+        if (got <= 0) break;
+        error_.append(buffer, static_cast<std::size_t>(got));
+    }
+    return error_;
+}
+
+TerminalAfterRun PtyRun::terminalAfterRun() const {
+    TerminalAfterRun after;
+    termios settings{};
+    if (::tcgetattr(slave_, &settings) == 0) {
+        after.canonical = (settings.c_lflag & ICANON) != 0;
+        after.echo = (settings.c_lflag & ECHO) != 0;
+        after.signals = (settings.c_lflag & ISIG) != 0;
+        after.outputCrlf = (settings.c_oflag & OPOST) != 0 && (settings.c_oflag & ONLCR) != 0;
+    }
+    int pending = 0;
+    if (::ioctl(slave_, FIONREAD, &pending) == 0) after.unreadInput = pending;
+    return after;
+}
+
+ScratchDirectory::ScratchDirectory() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") +
+                          "/briq-e2e-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+}
+
+ScratchDirectory::~ScratchDirectory() {
+    std::error_code ignored;
+    // Files a test made immutable or read-only must not stop the clean-up.
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(path_, ignored);
+}
+
+void ScratchDirectory::write(std::string_view name, std::string_view content) const {
+    std::ofstream out(file(name), std::ios::binary | std::ios::trunc);
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+}
+
+std::string ScratchDirectory::read(std::string_view name) const {
+    std::ifstream in(file(name), std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+bool ScratchDirectory::exists(std::string_view name) const {
+    std::error_code ignored;
+    return std::filesystem::exists(file(name), ignored);
+}
+
+std::string rowUtf8(const VtermScreen& screen, int row) {
+    std::u32string text = screen.rowText(row);
+    text.erase(text.find_last_not_of(U' ') + 1);
+    std::string out;
+    for (char32_t c : text) appendUtf8(out, c);
+    return out;
+}
+
+}  // namespace briq::testing

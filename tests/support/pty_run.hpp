@@ -1,0 +1,109 @@
+#pragma once
+// Runs a program on a pseudo-terminal whose other end is a real terminal emulator, the way a
+// user at a terminal would: type into it, watch the screen, and check what it leaves behind.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/vterm_screen.hpp"
+
+namespace briq::testing {
+
+struct PtyOptions {
+    std::vector<std::string> arguments;
+    std::string directory = ".";              // the working directory of the program
+    std::vector<std::string> environment;     // NAME=value, on top of a small clean set
+    int rows = 25;
+    int columns = 80;
+    VtermEncoding encoding = VtermEncoding::utf8;  // also sets LANG unless environment does
+    std::string standardInputFile;   // redirect standard input from this file, if set
+    std::string standardOutputFile;  // redirect standard output to this file, if set
+};
+
+// The terminal's settings once the program is gone.
+struct TerminalAfterRun {
+    bool canonical = false;
+    bool echo = false;
+    bool signals = false;   // ISIG
+    bool outputCrlf = false; // OPOST with ONLCR
+    int unreadInput = 0;    // bytes typed that nobody read
+};
+
+class PtyRun {
+public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr std::chrono::milliseconds kPatience{5000};
+
+    PtyRun(std::string program, PtyOptions options);
+    ~PtyRun();
+    PtyRun(const PtyRun&) = delete;
+    PtyRun& operator=(const PtyRun&) = delete;
+
+    void type(std::string_view bytes);
+    void type(VtermKey key);       // as the emulator's keyboard sends it
+    void typeFunctionKey(int number);
+
+    // Pump the program's output into the emulator until the condition holds or patience
+    // runs out; they return whether it held.
+    bool waitForText(std::string_view utf8, std::chrono::milliseconds patience = kPatience);
+    bool waitForCursor(int row, int column, std::chrono::milliseconds patience = kPatience);
+    // Until nothing arrives for `quiet`.
+    void settle(std::chrono::milliseconds quiet = std::chrono::milliseconds(150));
+
+    // The exit status as a shell reports it (128 + signal for a signal), or -1 on timeout.
+    int waitForExit(std::chrono::milliseconds patience = kPatience);
+    bool running() const { return pid_ > 0 && !exited_; }
+    void sendSignal(int number);
+    void hangUp();  // closes our end of the terminal, as a dropped line does
+
+    VtermScreen& terminal() { return *terminal_; }
+    const std::string& received() const { return received_; }  // every byte the program sent
+    std::string standardError();  // what it wrote there so far
+    TerminalAfterRun terminalAfterRun() const;
+
+    // The screen as text, one row a line, for failure messages.
+    std::string dump() const { return terminal_->dump(); }
+
+private:
+    bool pumpOnce(std::chrono::milliseconds wait);
+    bool screenContains(std::string_view utf8) const;
+    void forwardReplies();
+
+    std::unique_ptr<VtermScreen> terminal_;
+    int master_ = -1;
+    int slave_ = -1;      // kept open so the terminal's settings can be read after the end
+    int errorPipe_ = -1;
+    pid_t pid_ = -1;
+    bool exited_ = false;
+    int status_ = -1;
+    std::string received_;
+    std::string error_;
+};
+
+// A fresh empty directory under the test temp area; removed with its contents by the
+// destructor.
+class ScratchDirectory {
+public:
+    ScratchDirectory();
+    ~ScratchDirectory();
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+    const std::string& path() const { return path_; }
+    std::string file(std::string_view name) const { return path_ + "/" + std::string(name); }
+    void write(std::string_view name, std::string_view content) const;
+    std::string read(std::string_view name) const;  // empty when missing
+    bool exists(std::string_view name) const;
+
+private:
+    std::string path_;
+};
+
+// UTF-8 of a row of the emulator, trailing blanks removed.
+std::string rowUtf8(const VtermScreen& screen, int row);
+
+}  // namespace briq::testing
