@@ -37,12 +37,16 @@ void restoreTerminalAfterCrash() { terminal_mode::restore(terminalFd); }
 // The controlling terminal, where the page is drawn; -1 when there is none.
 int openControllingTerminal() { return ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC); }
 
-std::string endingNote(const RunResult& result) {
+// A terminal gone away ends the run as silently as a hang-up, and is told the same way; the
+// end of a redirected input is how a scripted run ends, and is not.
+std::string endingNote(const RunResult& result, bool inputIsConsole) {
     std::string note;
     if (result.ending == RunEnding::failureTrapped)
         note = std::string(failureText(result.failureNumber));
     else if (result.ending == RunEnding::interrupted && result.signal != 0)
         note = result.signal == 1 ? "the terminal hung up" : "the run was terminated";
+    else if (result.ending == RunEnding::interrupted && inputIsConsole)
+        note = "the terminal went away";
     else
         return {};
     if (!result.requestComplete) note += "; no request was written";
@@ -109,6 +113,6 @@ int main() {
     const RunResult result = runForm(host);
 
     terminal_mode::restore(terminalFd);
-    standardError.write(endingNote(result));
+    standardError.write(endingNote(result, inputIsConsole));
     return exitStatusFor(result);
 }
