@@ -3,8 +3,11 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <grp.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -90,6 +93,16 @@ PtyRun::PtyRun(std::string program, PtyOptions options)
     std::vector<std::string> arguments{program};
     arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
 
+    // Looked up before the fork: the child only makes system calls.
+    uid_t nobodyUser = 0;
+    gid_t nobodyGroup = 0;
+    if (options.unprivileged) {
+        const passwd* nobody = ::getpwnam("nobody");
+        if (nobody == nullptr) throw std::runtime_error("no user nobody");
+        nobodyUser = nobody->pw_uid;
+        nobodyGroup = nobody->pw_gid;
+    }
+
     pid_ = ::fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
@@ -110,6 +123,16 @@ PtyRun::PtyRun(std::string program, PtyOptions options)
         ::dup2(output, STDOUT_FILENO);
         if (slave_ > STDERR_FILENO) ::close(slave_);
         if (::chdir(options.directory.c_str()) != 0) failInChild("chdir");
+        if (options.openFileLimit > 0) {
+            const rlimit limit{static_cast<rlim_t>(options.openFileLimit),
+                               static_cast<rlim_t>(options.openFileLimit)};
+            if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) failInChild("setrlimit");
+        }
+        if (options.unprivileged) {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(nobodyGroup) != 0 ||
+                ::setuid(nobodyUser) != 0)
+                failInChild("dropping privileges");
+        }
         ::signal(SIGPIPE, SIG_DFL);
         ::signal(SIGINT, SIG_DFL);
         ::signal(SIGHUP, SIG_DFL);
@@ -246,6 +269,12 @@ int PtyRun::waitForExit(milliseconds patience) {
 
 void PtyRun::sendSignal(int number) {
     if (running()) ::kill(pid_, number);
+}
+
+bool PtyRun::limitOpenFiles(int limit) {
+    if (!running()) return false;
+    const rlimit lowered{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+    return ::prlimit(pid_, RLIMIT_NOFILE, &lowered, nullptr) == 0;
 }
 
 void PtyRun::hangUp() {

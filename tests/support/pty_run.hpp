@@ -23,6 +23,8 @@ struct PtyOptions {
     VtermEncoding encoding = VtermEncoding::utf8;  // also sets LANG unless environment does
     std::string standardInputFile;   // redirect standard input from this file, if set
     std::string standardOutputFile;  // redirect standard output to this file, if set
+    int openFileLimit = 0;           // when above 0, the program's RLIMIT_NOFILE
+    bool unprivileged = false;       // run as "nobody": tests run as root, whom modes never stop
 };
 
 // The terminal's settings once the program is gone.
@@ -60,6 +62,10 @@ public:
     bool running() const { return pid_ > 0 && !exited_; }
     void sendSignal(int number);
     void hangUp();  // closes our end of the terminal, as a dropped line does
+    // Lowers the running program's RLIMIT_NOFILE, so that its next open finds no free
+    // handle; false when the system refuses.
+    bool limitOpenFiles(int limit);
+    pid_t pid() const { return pid_; }
 
     VtermScreen& terminal() { return *terminal_; }
     const std::string& received() const { return received_; }  // every byte the program sent
