@@ -1,0 +1,225 @@
+// Every way the built program can end, produced for real on a pseudo-terminal: each must give
+// the terminal back as it found it, once the program is gone, and leave the request file
+// either complete or not there at all.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/pty_run.hpp"
+
+namespace briq::testing {
+namespace {
+
+using std::chrono::milliseconds;
+
+const std::vector<std::string> kWorkedExample{
+    "Mira", "555 0123", "The Lighthouse", "Group A", "", "", "", "Keeper", "Old Salt",
+    "Blue and gold please", "", "", "", ""};
+constexpr std::size_t kWorkedExampleBytes = 365;
+
+// Where the cursor waits for each answer: rows 5 to 13 from column 15, then the comments at
+// rows 16 to 20 from column 3.
+std::pair<int, int> answerPlace(std::size_t question) {
+    if (question < 9) return {5 + static_cast<int>(question), 15};
+    return {16 + static_cast<int>(question - 9), 3};
+}
+
+::testing::AssertionResult answer(PtyRun& run, const std::vector<std::string>& answers) {
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        const auto [row, column] = answerPlace(i);
+        if (!run.waitForCursor(row, column))
+            return ::testing::AssertionFailure() << "question " << i + 1 << " never asked\n"
+                                                 << run.dump();
+        run.type(answers[i]);
+        run.type("\r");
+    }
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult reachClosingWait(PtyRun& run) {
+    if (auto answered = answer(run, kWorkedExample); !answered) return answered;
+    if (!run.waitForText("logon as:")) return ::testing::AssertionFailure() << run.dump();
+    run.settle(milliseconds(50));
+    return ::testing::AssertionSuccess();
+}
+
+// The pause throws away keys typed during its first moment, so a key is pressed until one
+// is taken; never once the program has gone, so that nothing is left unread.
+void pressKeyUntilGone(PtyRun& run) {
+    for (int tries = 0; tries < 20 && run.running(); ++tries) {
+        run.type("q");
+        if (run.waitForExit(milliseconds(400)) != -1) return;
+    }
+}
+
+// What the emulator shows before anything is sent: the cursor shape the run must give back.
+struct StartShape {
+    VtermCursorShape shape;
+    bool blinking;
+};
+StartShape terminalsOwnShape() {
+    VtermScreen fresh(25, 80);
+    return {fresh.cursorShape(), fresh.cursorBlinking()};
+}
+
+// Cooked mode with echo, nothing left unread, the cursor shown in its start shape, autowrap on and the colours reset.
+::testing::AssertionResult handedBack(PtyRun& run, bool terminalStillThere) {
+    std::string faults;
+    const TerminalAfterRun after = run.terminalAfterRun();
+    if (!terminalStillThere) {
+        // A line that hung up cannot be set any more, not even read: only what was typed
+        // and never read would show.
+        if (after.unreadInput != 0) return ::testing::AssertionFailure() << "input unread";
+        return ::testing::AssertionSuccess();
+    }
+    if (!after.canonical) faults += " not canonical;";
+    if (!after.echo) faults += " no echo;";
+    if (!after.signals) faults += " no signal keys;";
+    if (!after.outputCrlf) faults += " no output processing;";
+    if (after.unreadInput != 0) faults += " " + std::to_string(after.unreadInput) + " bytes unread;";
+    {
+        VtermScreen& terminal = run.terminal();
+        const StartShape start = terminalsOwnShape();
+        if (!terminal.cursorVisible()) faults += " cursor hidden;";
+        if (terminal.cursorShape() != start.shape || terminal.cursorBlinking() != start.blinking)
+            faults += " cursor not in its start shape;";
+        if (!terminal.autowrap()) faults += " autowrap off;";
+        // Whatever the shell writes next must come out in the terminal's own colours.
+        const int row = terminal.cursorRow();
+        const int column = terminal.cursorColumn();
+        terminal.feed("X");
+        const VtermCell written = terminal.cell(row, column);
+        if (!written.defaultForeground || !written.defaultBackground || written.bold ||
+            written.blink || written.reverse || written.underline)
+            faults += " colours not reset;";
+    }
+    if (faults.empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << faults << "\n" << run.dump();
+}
+
+struct Ending {
+    const char* name;
+    std::function<void(PtyRun&)> drive;  // from the start to the end of the run
+    int exitStatus;
+    bool requestComplete;     // otherwise no request file at all
+    std::string errorLine;    // what standard error holds afterwards
+    bool terminalStillThere = true;
+    bool picture = true;
+};
+
+void PrintTo(const Ending& ending, std::ostream* out) { *out << ending.name; }
+
+const std::string kNoRequestTerminated = "briq-req: the run was terminated; no request was written\n";
+const std::string kNoRequestHungUp = "briq-req: the terminal hung up; no request was written\n";
+
+const Ending kEndings[] = {
+    {"normal",
+     [](PtyRun& run) {
+         ASSERT_TRUE(reachClosingWait(run));
+         run.type(" ");
+         ASSERT_TRUE(run.waitForText("Coded by: sKELDRA.BRiQ"));
+     },
+     0, true, ""},
+    {"missing_picture",
+     [](PtyRun& run) { ASSERT_TRUE(run.waitForText("exiting")) << run.dump(); },
+     1, false, "", true, false},
+    {"break_while_typing",
+     [](PtyRun& run) {
+         ASSERT_TRUE(run.waitForCursor(5, 15)) << run.dump();
+         run.type("Mi\x03");
+         ASSERT_TRUE(run.waitForText("Mi*Break*")) << run.dump();
+         ASSERT_TRUE(run.waitForText("Hit any key to return to system")) << run.dump();
+         pressKeyUntilGone(run);
+     },
+     1, false, ""},
+    {"break_from_outside",  // SIGINT is Ctrl-Break
+     [](PtyRun& run) {
+         ASSERT_TRUE(run.waitForCursor(5, 15)) << run.dump();
+         run.type("Mi");
+         ASSERT_TRUE(run.waitForCursor(5, 17));
+         run.sendSignal(SIGINT);
+         ASSERT_TRUE(run.waitForText("Mi*Break*")) << run.dump();
+         ASSERT_TRUE(run.waitForText("Hit any key to return to system")) << run.dump();
+         pressKeyUntilGone(run);
+     },
+     1, false, ""},
+    {"sigterm_while_typing",
+     [](PtyRun& run) {
+         ASSERT_TRUE(run.waitForCursor(5, 15)) << run.dump();
+         run.sendSignal(SIGTERM);
+     },
+     128 + SIGTERM, false, kNoRequestTerminated},
+    {"sighup_while_typing",
+     [](PtyRun& run) {
+         ASSERT_TRUE(run.waitForCursor(5, 15)) << run.dump();
+         run.type("half an answ");
+         run.sendSignal(SIGHUP);
+     },
+     128 + SIGHUP, false, kNoRequestHungUp},
+    {"sigterm_at_closing_wait",
+     [](PtyRun& run) {
+         ASSERT_TRUE(reachClosingWait(run));
+         run.sendSignal(SIGTERM);
+     },
+     128 + SIGTERM, true, "briq-req: the run was terminated\n"},
+    {"sighup_at_closing_wait",
+     [](PtyRun& run) {
+         ASSERT_TRUE(reachClosingWait(run));
+         run.sendSignal(SIGHUP);
+     },
+     128 + SIGHUP, true, "briq-req: the terminal hung up\n"},
+    {"sigterm_during_pause",
+     [](PtyRun& run) {
+         ASSERT_TRUE(run.waitForCursor(5, 15)) << run.dump();
+         run.type("\x03");
+         ASSERT_TRUE(run.waitForText("Hit any key to return to system")) << run.dump();
+         run.sendSignal(SIGTERM);
+     },
+     1, false, ""},
+    {"terminal_gone_while_typing",
+     [](PtyRun& run) {
+         ASSERT_TRUE(run.waitForCursor(5, 15)) << run.dump();
+         run.type("Mi");
+         run.hangUp();
+     },
+     1, false, "briq-req: the terminal went away; no request was written\n", false},
+    {"terminal_gone_at_closing_wait",
+     [](PtyRun& run) {
+         ASSERT_TRUE(reachClosingWait(run));
+         run.hangUp();
+     },
+     1, true, "briq-req: the terminal went away\n", false},
+};
+
+class EndingsDrill : public ::testing::TestWithParam<Ending> {};
+
+TEST_P(EndingsDrill, HandsTheTerminalBackAndLeavesAWholeRequestOrNone) {
+    const Ending& ending = GetParam();
+    ScratchDirectory folder;
+    if (ending.picture)
+        std::filesystem::copy_file(BRIQ_SHIPPED_PICTURE, folder.file("briq-req.dat"));
+    PtyRun run(BRIQ_REQ_BINARY, {.directory = folder.path()});
+    ending.drive(run);
+    if (::testing::Test::HasFatalFailure()) return;
+
+    EXPECT_EQ(run.waitForExit(), ending.exitStatus) << run.dump();
+    EXPECT_TRUE(handedBack(run, ending.terminalStillThere));
+    EXPECT_EQ(run.standardError(), ending.errorLine);
+    if (ending.requestComplete) {
+        EXPECT_EQ(folder.read("BRIQREQ.REQ").size(), kWorkedExampleBytes);
+    } else {
+        EXPECT_FALSE(folder.exists("BRIQREQ.REQ"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, EndingsDrill, ::testing::ValuesIn(kEndings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace briq::testing
