@@ -242,6 +242,15 @@ bool PtyRun::waitForCursor(int row, int column, milliseconds patience) {
     return true;
 }
 
+bool PtyRun::waitUntil(const std::function<bool()>& condition, milliseconds patience) {
+    const auto deadline = Clock::now() + patience;
+    while (!condition()) {
+        if (Clock::now() >= deadline) return false;
+        pumpOnce(milliseconds(20));
+    }
+    return true;
+}
+
 void PtyRun::settle(milliseconds quiet) {
     const auto giveUp = Clock::now() + kPatience;
     while (pumpOnce(quiet) && Clock::now() < giveUp) {

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -54,6 +55,10 @@ public:
     // runs out; they return whether it held.
     bool waitForText(std::string_view utf8, std::chrono::milliseconds patience = kPatience);
     bool waitForCursor(int row, int column, std::chrono::milliseconds patience = kPatience);
+    // Until `condition` holds of what has arrived; for a whole screen that a long paint may
+    // deliver in several reads.
+    bool waitUntil(const std::function<bool()>& condition,
+                   std::chrono::milliseconds patience = kPatience);
     // Until nothing arrives for `quiet`.
     void settle(std::chrono::milliseconds quiet = std::chrono::milliseconds(150));
 
