@@ -62,6 +62,9 @@ public:
     std::optional<std::chrono::milliseconds> deadline() const;
     // True while bytes of an unfinished sequence (or UTF-8 character) wait for more.
     bool hasPendingBytes() const;
+    // How many bytes of that unfinished sequence are kept: a handful at most, however long
+    // the junk that comes.
+    std::size_t pendingByteCount() const { return pending_.size(); }
     // Throws away everything not yet taken (type-ahead discarded).
     void clear();
 
