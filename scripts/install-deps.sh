@@ -6,7 +6,9 @@ set -eu
 packages_build="cmake g++ make pkg-config libansilove-dev"
 packages_test="libgtest-dev libgmock-dev libvterm-dev"
 packages_bench="libncurses-dev"
-packages_fuzz="clang libclang-rt-14-dev"
+# clang 16, not Debian's default 14: 14 cannot compile std::source_location. llvm-16 brings
+# llvm-symbolizer, so that sanitizer reports name the source lines.
+packages_fuzz="clang-16 libclang-rt-16-dev llvm-16"
 
 wanted=""
 [ $# -eq 0 ] && set -- build
