@@ -5,8 +5,11 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
+FUZZ_BUILD ?= build-fuzz
+FUZZ_CXX ?= clang++-16
+FUZZ_TEST_SECONDS ?= 3
 
-.PHONY: all build run test bench fuzz clean
+.PHONY: all build run test bench fuzz fuzz-build clean
 
 all: build
 
@@ -18,12 +21,14 @@ build:
 run: build
 	scripts/demo.sh $(BUILD)
 
-# Every test, in the normal build and again under AddressSanitizer and UBSan.
+# Every test, in the normal build and again under AddressSanitizer and UBSan; then each fuzz
+# target for a few seconds, so that a change that breaks one shows at once.
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBRIQ_TESTS=ON -DBRIQ_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_TEST_SECONDS)
 
 bench:
 	scripts/install-deps.sh bench
@@ -31,5 +36,16 @@ bench:
 	cmake --build $(BUILD) -j $(JOBS)
 	cmake --build $(BUILD) --target bench
 
+# The fuzz targets, built with clang under libFuzzer, AddressSanitizer and UBSan, each run for
+# FUZZ_SECONDS on a scratch copy of its seed corpus (fuzz/corpus/).
+fuzz-build:
+	scripts/install-deps.sh fuzz
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DBRIQ_TESTS=OFF -DBRIQ_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+fuzz: fuzz-build
+	fuzz/run_targets.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
