@@ -115,6 +115,12 @@ void ExpectedPage::writeKeepingColours(int row, int column, std::string_view tex
     for (char c : text) cells_.at(index++).character = static_cast<std::uint8_t>(c);
 }
 
+void ExpectedPage::scrollUp(std::uint8_t attribute) {
+    constexpr std::size_t kRow = kColumns;
+    std::copy(cells_.begin() + kRow, cells_.begin() + 24 * kRow, cells_.begin());
+    std::fill(cells_.begin() + 23 * kRow, cells_.begin() + 24 * kRow, PageCell{' ', attribute});
+}
+
 void ExpectedPage::cursorAt(int row, int column, CursorLook look) {
     indexOf(row, column);
     cursorRow_ = row;

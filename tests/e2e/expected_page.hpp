@@ -44,6 +44,8 @@ public:
     void write(int row, int column, std::string_view text, std::uint8_t attribute);
     // Plain console text: the characters change, every cell keeps its colours.
     void writeKeepingColours(int row, int column, std::string_view text);
+    // A line end below row 24: rows 2-24 move up, row 24 is blanked, row 25 stays.
+    void scrollUp(std::uint8_t attribute);
 
     void cursorAt(int row, int column, CursorLook look);
     void hideCursor() { cursor_ = CursorLook::hidden; }

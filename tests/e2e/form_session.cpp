@@ -1,6 +1,7 @@
 #include "form_session.hpp"
 
 #include <filesystem>
+#include <tuple>
 
 #include "console/cp437.hpp"
 #include "host/terminal_glyphs.hpp"
@@ -67,6 +68,21 @@ FormSession::FormSession(const SessionSetup& setup)
         if (auto result = shown(); !result) return result << "\nafter typing " << c;
     }
     return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult FormSession::typeAtOnce(std::string_view cp437) {
+    run.type(typedBytes(cp437));
+    page.write(row, column, cp437, attribute);
+    std::tie(row, column) = stepsRight(row, column, static_cast<int>(cp437.size()));
+    if (column == 1) page.write(row, column, " ", attribute);
+    page.cursorAt(row, column, page.cursor());
+    if (auto result = shown(); !result) return result << "\nafter typing " << cp437;
+    return ::testing::AssertionSuccess();
+}
+
+std::pair<int, int> FormSession::stepsRight(int row, int column, int steps) {
+    const int cell = (row - 1) * ExpectedPage::kColumns + (column - 1) + steps;
+    return {cell / ExpectedPage::kColumns + 1, cell % ExpectedPage::kColumns + 1};
 }
 
 ::testing::AssertionResult FormSession::answerAll(const Answers& answers) {

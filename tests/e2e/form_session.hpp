@@ -33,6 +33,8 @@ public:
     // Types each character alone at the end of the answer and waits for its echo.
     // `cp437` holds the characters' code page 437 bytes.
     ::testing::AssertionResult typeEach(std::string_view cp437);
+    // Types them all in one go, as typed ahead, and waits once for the echo of the lot.
+    ::testing::AssertionResult typeAtOnce(std::string_view cp437);
     void enter() { run.type("\r"); }
 
     // The worked example from the first prompt to the closing wait, key by key.
@@ -44,6 +46,10 @@ public:
 
     // Until the terminal shows `page`; the faults when it never does.
     ::testing::AssertionResult shown();
+
+    // Where the cell `steps` to the right of (row, column) lies, going on at column 1 of
+    // the next row after column 80.
+    static std::pair<int, int> stepsRight(int row, int column, int steps);
 
     // What a key sends from the emulator's keyboard, to type together with other keys.
     std::string keyBytes(VtermKey key);
