@@ -1,0 +1,27 @@
+#pragma once
+// ncurses painting a picture, as a program written with it would: one colour pair per
+// attribute, every cell added with its glyph, one refresh. The bytes it sends are counted.
+
+#include <cstddef>
+#include <string>
+
+#include "terminal_picture.hpp"
+
+namespace briq::bench {
+
+struct NcursesSetup {
+    std::string term;           // terminfo entry, e.g. xterm-256color
+    std::string terminfoDir;    // if set, looked in first (an entry edited for the run)
+    bool utf8Glyphs = true;     // else each glyph stands in as one printable byte
+    bool brightAsBold = false;  // 8-colour entries: bright foregrounds as bold
+};
+
+// The bytes of the first refresh that shows the picture (its own set-up included), or 0 when
+// ncurses could not start on that entry.
+std::size_t ncursesPaintBytes(const TermPicture& picture, const NcursesSetup& setup);
+
+// A copy of a terminfo entry without its repeat capability, in a directory of its own, for
+// terminals that do not know REP (most BBS terminals). Empty when infocmp or tic failed.
+std::string entryWithoutRepeat(const std::string& term, const std::string& directory);
+
+}  // namespace briq::bench

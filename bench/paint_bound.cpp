@@ -1,0 +1,396 @@
+#include "paint_bound.hpp"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+namespace briq::bench {
+
+namespace {
+
+constexpr long kNever = std::numeric_limits<long>::max() / 4;
+constexpr int kUnknownPen = kPenStates - 1;
+
+struct PenState {
+    int foreground = kOwnColour;
+    int background = kOwnColour;
+    bool blink = false;
+};
+
+int penIndex(const PenState& p) {
+    return ((p.foreground + 1) * 9 + (p.background + 1)) * 2 + (p.blink ? 1 : 0);
+}
+
+PenState penAt(int index) {
+    return PenState{index / 18 - 1, (index / 2) % 9 - 1, index % 2 == 1};
+}
+
+int digits(int n) { return static_cast<int>(std::to_string(n).size()); }
+
+// CSI n X with the parameter left out when it is 1.
+int relativeMove(int n) { return 3 + (n > 1 ? digits(n) : 0); }
+int absoluteMove(int row, int column) {
+    return 3 + (row > 1 ? digits(row) : 0) + (column > 1 ? 1 + digits(column) : 0);
+}
+
+int glyphBytes(char32_t glyph, bool utf8) {
+    if (!utf8 || glyph < 0x80) return 1;
+    if (glyph < 0x800) return 2;
+    if (glyph < 0x10000) return 3;
+    return 4;
+}
+
+int rgbParamBytes(int colour) {
+    std::uint32_t rgb = paletteRgb(colour);
+    // "38;2;" then three numbers with two separators.
+    return 5 + digits(static_cast<int>(rgb >> 16)) + digits(static_cast<int>((rgb >> 8) & 0xFF)) +
+           digits(static_cast<int>(rgb & 0xFF)) + 2;
+}
+
+// The bytes of one SGR parameter list: CSI, the parameters with their separators, m.
+int sgrLength(const std::vector<int>& params) {
+    int length = 3;
+    for (int p : params) length += p;
+    return length + static_cast<int>(params.size()) - 1;
+}
+
+bool bold(const PenState& p) { return p.foreground >= 8; }
+
+// The parameters that set a pen from the terminal's own colours (after a reset).
+std::vector<int> paramsFromReset(const PenState& to, BoundDialect d) {
+    std::vector<int> params{1};  // "0"
+    const bool bbs = !d.utf8 && !d.trueColour;
+    if (to.foreground != kOwnColour) {
+        if (bbs && bold(to)) params.push_back(1);
+        params.push_back(d.trueColour ? rgbParamBytes(to.foreground) : 2);
+    }
+    if (to.background != kOwnColour) params.push_back(d.trueColour ? rgbParamBytes(to.background) : 2);
+    if (to.blink) params.push_back(1);
+    return params;
+}
+
+// Only what changes; empty optional when the dialect cannot switch something off so.
+std::optional<std::vector<int>> paramsFromPen(const PenState& from, const PenState& to,
+                                              BoundDialect d) {
+    // ANSI-BBS terminals know neither 22, 25, 39 nor 49; only a reset takes those back.
+    const bool modern = d.utf8;
+    const bool bbs = !d.utf8 && !d.trueColour;
+    std::vector<int> params;
+    if (to.foreground != from.foreground) {
+        if (to.foreground == kOwnColour) {
+            if (!modern) return std::nullopt;
+            params.push_back(2);  // 39
+        } else if (bbs) {
+            if (bold(from) && !bold(to)) return std::nullopt;
+            if (bold(to) && !bold(from)) params.push_back(1);
+            if (from.foreground == kOwnColour || (from.foreground & 7) != (to.foreground & 7))
+                params.push_back(2);
+        } else {
+            params.push_back(d.trueColour ? rgbParamBytes(to.foreground) : 2);
+        }
+    }
+    if (to.background != from.background) {
+        if (to.background == kOwnColour && !modern) return std::nullopt;
+        params.push_back(to.background == kOwnColour || !d.trueColour ? 2
+                                                                      : rgbParamBytes(to.background));
+    }
+    if (to.blink != from.blink) {
+        if (!to.blink && !modern) return std::nullopt;
+        params.push_back(to.blink ? 1 : 2);
+    }
+    return params;
+}
+
+int computeSgr(int fromIndex, int toIndex, BoundDialect d) {
+    if (toIndex == kUnknownPen) return -1;
+    const PenState to = penAt(toIndex);
+    std::vector<int> reset = paramsFromReset(to, d);
+    int best = reset.size() == 1 ? 3 : sgrLength(reset);  // a reset alone is CSI m
+    if (fromIndex != kUnknownPen) {
+        if (fromIndex == toIndex) return 0;
+        if (auto params = paramsFromPen(penAt(fromIndex), to, d))
+            best = std::min(best, params->empty() ? 0 : sgrLength(*params));
+    }
+    return best;
+}
+
+// What a write needs of the pen: all of it for a glyph, only the background for a blank.
+struct Need {
+    std::optional<int> foreground;
+    int background = kOwnColour;
+    std::optional<bool> blink;
+};
+
+Need needFor(const TermCell& cell) {
+    if (cell.blank()) return Need{std::nullopt, cell.background, std::nullopt};
+    return Need{cell.foreground, cell.background, cell.blink};
+}
+
+bool looksSame(const TermCell& shown, const TermCell& wanted) {
+    if (shown.glyph != wanted.glyph || shown.background != wanted.background) return false;
+    return wanted.blank() || (shown.foreground == wanted.foreground && shown.blink == wanted.blink);
+}
+
+}  // namespace
+
+struct PaintBound::Way {
+    Costs costs;
+    BoundParts parts;
+    std::optional<Place> cursor;
+};
+
+PaintBound::PaintBound(BoundDialect dialect)
+    : dialect_(dialect), sgr_(static_cast<std::size_t>(kPenStates * kPenStates)),
+      costs_(kPenStates, kNever) {
+    for (int from = 0; from < kPenStates; ++from)
+        for (int to = 0; to < kPenStates; ++to)
+            sgr_[static_cast<std::size_t>(from * kPenStates + to)] = computeSgr(from, to, dialect);
+    costs_[kUnknownPen] = 0;
+}
+
+int PaintBound::sgrBytes(int from, int to) const {
+    return sgr_[static_cast<std::size_t>(from * kPenStates + to)];
+}
+
+namespace {
+
+// The pen path: after this write the pen stands in a state that meets the need.
+void require(PaintBound::Costs& costs, const Need& need, const std::vector<int>& sgr) {
+    std::vector<int> reachable;
+    for (int s = 0; s < kPenStates; ++s)
+        if (costs[static_cast<std::size_t>(s)] < kNever) reachable.push_back(s);
+    PaintBound::Costs next(kPenStates, kNever);
+    auto consider = [&](int to) {
+        long best = kNever;
+        for (int from : reachable) {
+            int step = sgr[static_cast<std::size_t>(from * kPenStates + to)];
+            if (step < 0) continue;
+            best = std::min(best, costs[static_cast<std::size_t>(from)] + step);
+        }
+        next[static_cast<std::size_t>(to)] = best;
+    };
+    const int fgFirst = need.foreground ? *need.foreground : kOwnColour;
+    const int fgLast = need.foreground ? *need.foreground : 15;
+    for (int fg = fgFirst; fg <= fgLast; ++fg) {
+        for (int blink = 0; blink <= 1; ++blink) {
+            if (need.blink && *need.blink != (blink == 1)) continue;
+            consider(penIndex(PenState{fg, need.background, blink == 1}));
+        }
+    }
+    costs = std::move(next);
+}
+
+struct Mover {
+    bool utf8;
+    const TermPicture& wanted;
+    const std::array<TermCell, TermPicture::kRows * TermPicture::kColumns>& shown;
+
+    bool correct(int row, int column) const {
+        std::size_t i = static_cast<std::size_t>((row - 1) * TermPicture::kColumns + column - 1);
+        return looksSame(shown[i], wanted.cells[i]);
+    }
+
+    // Writing the cells in between again, when they are all right already.
+    std::optional<int> rewrite(int row, int from, int to) const {
+        int bytes = 0;
+        for (int column = from; column < to; ++column) {
+            if (!correct(row, column)) return std::nullopt;
+            bytes += glyphBytes(wanted.at(row, column).glyph, utf8);
+        }
+        return bytes;
+    }
+
+    int cost(const std::optional<PaintBound::Place>& from, PaintBound::Place to) const {
+        if (from && *from == to) return 0;
+        int best = absoluteMove(to.row, to.column);
+        if (!from) return best;
+        const int dr = to.row - from->row;
+        int vertical = 0;
+        if (dr > 0) vertical = std::min({relativeMove(dr), dr, absoluteMove(to.row, 1)});  // LF
+        if (dr < 0) vertical = std::min(relativeMove(-dr), absoluteMove(to.row, 1));      // VPA
+        const int dc = to.column - from->column;
+        int horizontal = 0;
+        if (dc != 0) {
+            horizontal = std::min(absoluteMove(1, to.column), 1 + (to.column > 1 ? relativeMove(to.column - 1) : 0));  // CHA; CR
+            if (dc > 0) {
+                horizontal = std::min(horizontal, relativeMove(dc));
+                if (dr == 0)
+                    if (auto again = rewrite(to.row, from->column, to.column))
+                        horizontal = std::min(horizontal, *again);
+            } else {
+                horizontal = std::min({horizontal, relativeMove(-dc), -dc});  // BS
+            }
+        }
+        return std::min(best, vertical + horizontal);
+    }
+};
+
+}  // namespace
+
+PaintBound::Way PaintBound::paint(const TermPicture& next, std::optional<int> eraseBackground) const {
+    Way way{costs_, {}, cursor_};
+    auto shown = shown_.cells;
+    if (eraseBackground) {
+        require(way.costs, Need{std::nullopt, *eraseBackground, std::nullopt}, sgr_);
+        way.parts.blanks += 4;  // CSI 2 J
+        for (TermCell& cell : shown) cell = TermCell{U' ', -2, *eraseBackground, false};
+    }
+    Mover mover{dialect_.utf8, next, shown};
+    constexpr int kColumns = TermPicture::kColumns;
+
+    struct Item {
+        Place place;
+        int blanks = 0;  // 0: one glyph; else a run of blanks of this many cells
+        bool toRowEnd = false;
+    };
+    std::vector<Item> items;
+    for (int row = 1; row <= TermPicture::kRows; ++row) {
+        for (int column = 1; column <= kColumns;) {
+            if (mover.correct(row, column)) {
+                ++column;
+                continue;
+            }
+            const TermCell& cell = next.at(row, column);
+            if (!cell.blank()) {
+                items.push_back({{row, column}});
+                ++column;
+                continue;
+            }
+            int end = column;     // the last changed cell of the run
+            int reach = column;   // the last blank of this background
+            while (reach < kColumns && next.at(row, reach + 1).blank() &&
+                   next.at(row, reach + 1).background == cell.background) {
+                ++reach;
+                if (!mover.correct(row, reach)) end = reach;
+            }
+            items.push_back({{row, column}, end - column + 1, reach == kColumns});
+            column = end + 1;
+        }
+    }
+
+    auto after = [&](Place p) -> std::optional<Place> {
+        if (p.column < kColumns) return Place{p.row, p.column + 1};
+        if (dialect_.utf8) return p;  // autowrap off: the cursor stays in the last column
+        return std::nullopt;          // a BBS terminal may wrap
+    };
+    const bool cursorShown = next.modes.cursorVisible == 1;
+    const Place cursorPlace{next.cursorRow, next.cursorColumn};
+
+    auto markDone = [&](int row, int first, int last) {
+        for (int c = first; c <= last; ++c)
+            shown[static_cast<std::size_t>((row - 1) * kColumns + c - 1)] = next.at(row, c);
+    };
+
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const Item& item = items[i];
+        way.parts.moves += static_cast<std::size_t>(mover.cost(way.cursor, item.place));
+        const TermCell& cell = next.at(item.place.row, item.place.column);
+        require(way.costs, needFor(cell), sgr_);
+        if (item.blanks == 0) {
+            way.parts.glyphs += static_cast<std::size_t>(glyphBytes(cell.glyph, dialect_.utf8));
+            markDone(item.place.row, item.place.column, item.place.column);
+            way.cursor = after(item.place);
+            continue;
+        }
+        markDone(item.place.row, item.place.column, item.place.column + item.blanks - 1);
+        std::optional<Place> following;
+        if (i + 1 < items.size()) following = items[i + 1].place;
+        else if (cursorShown) following = cursorPlace;
+        struct Choice {
+            int bytes;
+            std::optional<Place> cursor;
+        };
+        std::vector<Choice> choices{
+            {item.blanks, after({item.place.row, item.place.column + item.blanks - 1})},
+            {relativeMove(item.blanks), item.place}};  // ECH
+        if (item.toRowEnd) choices.push_back({3, item.place});  // EL
+        long best = kNever;
+        Choice chosen = choices.front();
+        for (const Choice& choice : choices) {
+            long total = choice.bytes + (following ? mover.cost(choice.cursor, *following) : 0);
+            if (total < best) {
+                best = total;
+                chosen = choice;
+            }
+        }
+        way.parts.blanks += static_cast<std::size_t>(chosen.bytes);
+        way.cursor = chosen.cursor;
+    }
+    if (cursorShown) {
+        way.parts.moves += static_cast<std::size_t>(mover.cost(way.cursor, cursorPlace));
+        way.cursor = cursorPlace;
+    }
+    if (next.coloursReset) require(way.costs, Need{kOwnColour, kOwnColour, false}, sgr_);
+    const long fixed = static_cast<long>(way.parts.total());
+    for (long& c : way.costs)
+        if (c < kNever) c += fixed;
+    return way;
+}
+
+std::size_t PaintBound::modeBytes(const TermModes& next) const {
+    const TermModes& now = shown_.modes;
+    std::size_t bytes = 0;
+    if (next.autowrap >= 0 && next.autowrap != now.autowrap) bytes += 5;            // CSI ? 7 l/h
+    if (next.cursorVisible >= 0 && next.cursorVisible != now.cursorVisible) bytes += 6;  // ? 25
+    if (next.cursorVisible == 1 && next.cursorShape >= 0 && next.cursorShape != now.cursorShape)
+        bytes += next.cursorShape == 0 ? 4 : 5;  // CSI SP q, CSI n SP q
+    return bytes;
+}
+
+std::size_t PaintBound::showNext(const TermPicture& next) {
+    std::vector<Way> ways;
+    ways.push_back(paint(next, std::nullopt));
+    const long plain = *std::min_element(ways[0].costs.begin(), ways[0].costs.end());
+    // An erase pays only when it leaves less to write than painting over what is there;
+    // it always needs every glyph written, so skip it when that alone costs more.
+    long glyphsAlone = *std::min_element(costs_.begin(), costs_.end());
+    std::array<bool, 8> blankBackgrounds{};
+    for (const TermCell& cell : next.cells) {
+        if (!cell.blank()) glyphsAlone += glyphBytes(cell.glyph, dialect_.utf8);
+        else if (cell.background >= 0) blankBackgrounds[static_cast<std::size_t>(cell.background)] = true;
+    }
+    if (glyphsAlone < plain) {
+        for (int bg = 0; bg < 8; ++bg)
+            if (blankBackgrounds[static_cast<std::size_t>(bg)]) ways.push_back(paint(next, bg));
+    }
+    std::size_t chosen = 0;
+    long chosenCost = kNever;
+    Costs merged(kPenStates, kNever);
+    for (std::size_t w = 0; w < ways.size(); ++w) {
+        long least = *std::min_element(ways[w].costs.begin(), ways[w].costs.end());
+        if (least < chosenCost) {
+            chosenCost = least;
+            chosen = w;
+        }
+        for (std::size_t s = 0; s < merged.size(); ++s) merged[s] = std::min(merged[s], ways[w].costs[s]);
+    }
+    const std::size_t modes = modeBytes(next.modes);
+    for (long& c : merged)
+        if (c < kNever) c += static_cast<long>(modes);
+    costs_ = std::move(merged);
+    cursor_ = ways[chosen].cursor;
+    const BoundParts& p = ways[chosen].parts;
+    fixedParts_.glyphs += p.glyphs;
+    fixedParts_.blanks += p.blanks;
+    fixedParts_.moves += p.moves;
+    fixedParts_.modes += modes;
+
+    TermModes kept = shown_.modes;
+    shown_ = next;
+    if (next.modes.autowrap < 0) shown_.modes.autowrap = kept.autowrap;
+    if (next.modes.cursorVisible < 0) shown_.modes.cursorVisible = kept.cursorVisible;
+    if (next.modes.cursorVisible != 1 || next.modes.cursorShape < 0)
+        shown_.modes.cursorShape = kept.cursorShape;
+    return static_cast<std::size_t>(*std::min_element(costs_.begin(), costs_.end()));
+}
+
+BoundParts PaintBound::parts() const {
+    BoundParts p = fixedParts_;
+    const std::size_t total =
+        static_cast<std::size_t>(*std::min_element(costs_.begin(), costs_.end()));
+    const std::size_t others = p.glyphs + p.blanks + p.moves + p.modes;
+    p.colours = total > others ? total - others : 0;
+    return p;
+}
+
+}  // namespace briq::bench

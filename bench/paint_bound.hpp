@@ -1,0 +1,74 @@
+#pragma once
+// A lower bound on the bytes any renderer must send to turn one terminal picture into the
+// next, worked out from the pictures alone. It knows nothing of how the program renders.
+//
+// The rules: every cell that looks different is written in row order; a non-blank cell
+// costs its glyph's bytes, a run of blanks costs the cheapest of spaces, ECH or EL; between
+// written cells the cursor takes the shortest of every move a terminal understands (CUP with
+// omitted parameters, CHA, VPA, CUU/CUD/CUF/CUB, CR, LF, BS, or writing correct cells again);
+// the pen takes the shortest SGR change, chosen over the whole sequence at once (a blank
+// leaves the foreground open); a whole-screen erase is used where it pays. Modes (autowrap,
+// cursor visibility and shape) cost their shortest sequence when they change.
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "terminal_picture.hpp"
+
+namespace briq::bench {
+
+struct BoundDialect {
+    bool utf8 = true;         // glyphs as UTF-8; else one byte each
+    bool trueColour = false;  // 38;2 / 48;2 with the palette; else 16-colour SGR
+};
+
+struct BoundParts {
+    std::size_t glyphs = 0;  // bytes of the non-blank cells written
+    std::size_t blanks = 0;  // spaces, ECH, EL and ED
+    std::size_t moves = 0;
+    std::size_t colours = 0;
+    std::size_t modes = 0;
+    std::size_t total() const { return glyphs + blanks + moves + colours + modes; }
+};
+
+// The pen: foreground -1..15, background -1..7, blink; one more state for "not known".
+inline constexpr int kPenStates = 17 * 9 * 2 + 1;
+
+class PaintBound {
+public:
+    explicit PaintBound(BoundDialect dialect);
+
+    // The terminal now has to show `next`. Returns the bound's total so far.
+    std::size_t showNext(const TermPicture& next);
+
+    // The parts of the total so far. The pen path is chosen over the whole sequence, so the
+    // colours are what is left of the total after the other parts.
+    BoundParts parts() const;
+
+    // The shortest SGR from one pen state to another (-1: impossible), for tests and reports.
+    int sgrBytes(int from, int to) const;
+
+    using Costs = std::vector<long>;  // per pen state, the least total to stand there
+
+    struct Place {
+        int row;
+        int column;
+        friend bool operator==(const Place&, const Place&) = default;
+    };
+
+private:
+    struct Way;  // one way through a change: erase first or not
+
+    Way paint(const TermPicture& next, std::optional<int> eraseBackground) const;
+    std::size_t modeBytes(const TermModes& next) const;
+
+    BoundDialect dialect_;
+    std::vector<int> sgr_;  // kPenStates x kPenStates
+    TermPicture shown_;     // starts all unknown
+    std::optional<Place> cursor_;
+    Costs costs_;
+    BoundParts fixedParts_;  // all but colours
+};
+
+}  // namespace briq::bench

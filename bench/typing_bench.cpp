@@ -1,0 +1,80 @@
+// Bytes sent per key while typing an answer in the real program on a pseudo-terminal: a
+// character at the end must cost its glyph alone; a character inserted in the middle of a
+// 60-character answer the rewritten tail and one cursor move back.
+
+#include <cstdio>
+#include <string>
+
+#include "bench_report.hpp"
+#include "pty_child.hpp"
+
+namespace {
+
+using namespace briq::bench;
+using std::chrono::milliseconds;
+
+constexpr const char* kLeft = "\x1b[D";
+constexpr const char* kInsert = "\x1b[2~";
+constexpr int kAnswerLength = 60;
+constexpr int kTail = 30;    // characters behind the insertion point
+constexpr int kInserts = 5;  // the answer still ends on its row
+
+int relativeMoveBytes(int n) { return 3 + (n > 1 ? static_cast<int>(std::to_string(n).size()) : 0); }
+
+std::string printable(const std::string& bytes) {
+    std::string out;
+    for (unsigned char c : bytes) out += c == 0x1b ? std::string("\\e") : c < 32 ? "^" + std::string(1, static_cast<char>(c + 64)) : std::string(1, static_cast<char>(c));
+    return out;
+}
+
+int measure(bool utf8) {
+    const std::string mode = utf8 ? "utf8" : "cp437";
+    PictureDirectory folder(BRIQ_SHIPPED_PICTURE);
+    PtyChild program(BRIQ_REQ_BINARY, programEnvironment(utf8), folder.path());
+    if (!program.readUntilSeen("Choose the artist", milliseconds(5000))) {
+        report({"typing", mode + ": start", "the first question never came", "", Verdict::miss});
+        return 1;
+    }
+    program.readUntilQuiet(milliseconds(100), milliseconds(100));
+    auto key = [&](const std::string& bytes) {
+        program.type(bytes);
+        return program.readUntilQuiet(milliseconds(30), milliseconds(2000));
+    };
+
+    std::size_t worstEnd = 0, totalEnd = 0;
+    std::string worstEndBytes;
+    for (int i = 0; i < kAnswerLength; ++i) {
+        std::string sent = key(std::string(1, static_cast<char>('a' + i % 26)));
+        totalEnd += sent.size();
+        if (sent.size() > worstEnd) worstEnd = sent.size(), worstEndBytes = sent;
+    }
+    char text[200];
+    std::snprintf(text, sizeof text, "mean %.2f B, max %zu B", static_cast<double>(totalEnd) / kAnswerLength, worstEnd);
+    report({"typing", mode + ": key at the end of the answer", text, "1 B (the glyph)",
+            verdictOf(worstEnd == 1 && totalEnd == static_cast<std::size_t>(kAnswerLength))});
+    if (worstEnd != 1) std::printf("    worst: %s\n", printable(worstEndBytes).c_str());
+
+    for (int i = 0; i < kTail; ++i) key(kLeft);
+    key(kInsert);
+    const std::size_t allowed = 1 + kTail + static_cast<std::size_t>(relativeMoveBytes(kTail));
+    std::size_t worstInsert = 0, totalInsert = 0;
+    std::string worstInsertBytes;
+    for (int i = 0; i < kInserts; ++i) {
+        std::string sent = key("X");
+        totalInsert += sent.size();
+        if (sent.size() > worstInsert) worstInsert = sent.size(), worstInsertBytes = sent;
+    }
+    std::snprintf(text, sizeof text, "mean %.1f B, max %zu B", static_cast<double>(totalInsert) / kInserts, worstInsert);
+    report({"typing", mode + ": insert mid 60-char answer", text,
+            "<= " + std::to_string(allowed) + " B (tail + move)", verdictOf(worstInsert <= allowed)});
+    std::printf("    example: %s\n", printable(worstInsertBytes).c_str());
+    return 0;
+}
+
+}  // namespace
+
+int main() {
+    int failures = measure(true);
+    failures += measure(false);
+    return failures > 0 ? 1 : 0;
+}

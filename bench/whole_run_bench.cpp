@@ -1,0 +1,97 @@
+// A whole run, answers typed key by key: every byte the program sends, against the bound for
+// the same sequence of screens. The screens are read back from the emulator at the other end
+// after each key, so the bound follows what the user saw, not what the program meant.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bench_report.hpp"
+#include "paint_bound.hpp"
+#include "pty_child.hpp"
+#include "support/pty_run.hpp"
+#include "vterm_picture.hpp"
+
+namespace {
+
+using namespace briq;
+using namespace briq::bench;
+using std::chrono::milliseconds;
+
+constexpr const char* kAnswers[] = {"Mira", "555 0123", "The Lighthouse", "Group A", "", "", "",
+                                    "Keeper", "Old Salt", "Blue and gold please", "", "", "", ""};
+constexpr milliseconds kQuiet{40};
+
+struct Mode {
+    const char* name;
+    bool utf8;
+    bool trueColour;
+};
+
+int measure(const Mode& mode) {
+    PictureDirectory folder(BRIQ_SHIPPED_PICTURE);
+    testing::PtyOptions options;
+    options.directory = folder.path();
+    options.encoding = mode.utf8 ? testing::VtermEncoding::utf8 : testing::VtermEncoding::cp437;
+    if (mode.trueColour) options.environment.push_back("COLORTERM=truecolor");
+    testing::PtyRun run(BRIQ_REQ_BINARY, options);
+    const bool boldIsBright = !mode.utf8 && !mode.trueColour;
+
+    std::vector<TermPicture> screens;
+    auto snapshot = [&] { screens.push_back(pictureOfTerminal(run.terminal(), boldIsBright)); };
+    if (!run.waitForText("Choose the artist")) {
+        report({"whole run", std::string(mode.name) + ": start", "the first question never came", "", Verdict::miss});
+        return 1;
+    }
+    run.settle(kQuiet);
+    snapshot();
+    for (const char* answer : kAnswers) {
+        for (const char* c = answer; *c != '\0'; ++c) {
+            run.type(std::string(1, *c));
+            run.settle(kQuiet);
+            snapshot();
+        }
+        run.type("\r");
+        run.settle(kQuiet);
+        snapshot();
+    }
+    if (!run.waitForText("logon as:")) {
+        report({"whole run", std::string(mode.name) + ": closing", "never came", "", Verdict::miss});
+        return 1;
+    }
+    run.settle(kQuiet);
+    snapshot();
+    run.type(" ");
+    if (run.waitForExit() != 0) {
+        report({"whole run", std::string(mode.name) + ": end", "the run did not end normally", "", Verdict::miss});
+        return 1;
+    }
+    snapshot();
+    screens.back().coloursReset = true;  // the terminal is handed back with its own colours
+
+    PaintBound bound(BoundDialect{mode.utf8, mode.trueColour});
+    std::size_t least = 0;
+    for (const TermPicture& screen : screens) least = bound.showNext(screen);
+    const BoundParts parts = bound.parts();
+    const std::size_t sent = run.received().size();
+    const double over = static_cast<double>(sent) / static_cast<double>(least);
+    char text[200];
+    std::snprintf(text, sizeof text, "%zu B over %zu screens: glyphs %zu, blanks %zu, moves %zu, colours %zu, modes %zu",
+                  least, screens.size(), parts.glyphs, parts.blanks, parts.moves, parts.colours, parts.modes);
+    report({"whole run", std::string(mode.name) + ": bound", text, "", Verdict::info});
+    report({"whole run", std::string(mode.name) + ": sent / bound",
+            std::to_string(sent) + " B = " + ratio(over) + " x bound", "<= 1.10 x bound",
+            verdictOf(over <= 1.10)});
+    return 0;
+}
+
+}  // namespace
+
+int main() {
+    const Mode modes[] = {{"utf8/16 colours", true, false},
+                          {"cp437/16 colours", false, false},
+                          {"utf8/24-bit", true, true}};
+    int failures = 0;
+    for (const Mode& mode : modes) failures += measure(mode);
+    return failures > 0 ? 1 : 0;
+}
