@@ -3,6 +3,7 @@
 #include <set>
 
 #include "pic/art_canvas.hpp"
+#include "pic/art_warnings.hpp"
 #include "pic/escape_sequence.hpp"
 #include "pic/pen.hpp"
 
@@ -158,24 +159,8 @@ void AnsiReader::ignore(const EscapeSequence& sequence) {
 }
 
 void AnsiReader::reportCuts() {
-    constexpr int kRows = PicturePage::kRows;
-    constexpr int kColumns = PicturePage::kColumns;
-    if (canvas_.rowsReached() > kRows) {
-        auto rows = std::to_string(canvas_.rowsReached());
-        warnings_.push_back("art is " + rows + " rows tall; rows " + std::to_string(kRows + 1) +
-                            " to " + rows + " were cut");
-    }
-    if (canvas_.columnsReached() > kColumns) {
-        auto columns = std::to_string(canvas_.columnsReached());
-        warnings_.push_back("art is " + columns + " columns wide; columns " +
-                            std::to_string(kColumns + 1) + " to " + columns + " were cut");
-    }
-    if (brightBackgrounds_ > 0) {
-        warnings_.push_back(std::to_string(brightBackgrounds_) +
-                            (brightBackgrounds_ == 1 ? " cell has" : " cells have") +
-                            " a bright background (iCE colours), which the form cannot show;"
-                            " they got the dark background of the same hue");
-    }
+    warnAboutCuts(canvas_, warnings_);
+    warnAboutBrightBackgrounds(brightBackgrounds_, warnings_);
 }
 
 }  // namespace

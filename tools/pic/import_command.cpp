@@ -1,14 +1,11 @@
 #include "pic/import_command.hpp"
 
-#include <algorithm>
 #include <iostream>
 #include <optional>
 #include <string>
 
-#include "pic/ansi_reader.hpp"
+#include "pic/art_import.hpp"
 #include "pic/file_io.hpp"
-#include "pic/input_error.hpp"
-#include "pic/sauce.hpp"
 #include "pic/tool_messages.hpp"
 
 namespace briq::pic {
@@ -18,6 +15,7 @@ namespace {
 struct ImportRequest {
     std::string art;
     std::string picture = "briq-req.dat";
+    std::optional<ArtFormat> format;
     bool verbose = false;
 };
 
@@ -28,6 +26,9 @@ std::optional<ImportRequest> parseArguments(std::span<const std::string_view> ar
         std::string_view argument = arguments[i];
         if (argument == "-o" && i + 1 < arguments.size()) {
             request.picture = arguments[++i];
+        } else if (argument == "--format" && i + 1 < arguments.size()) {
+            request.format = formatOfWord(arguments[++i]);
+            if (!request.format) return std::nullopt;
         } else if (argument == "-v") {
             request.verbose = true;
         } else if (!argument.starts_with("-") && !haveArt) {
@@ -39,25 +40,6 @@ std::optional<ImportRequest> parseArguments(std::span<const std::string_view> ar
     }
     if (!haveArt) return std::nullopt;
     return request;
-}
-
-bool isCharacterArt(const SauceRecord& sauce) {
-    constexpr std::uint8_t kAnsiMation = 2;
-    return sauce.dataType == SauceRecord::kCharacterData && sauce.fileType <= kAnsiMation;
-}
-
-AnsiOptions optionsFor(const std::optional<SauceRecord>& sauce, std::vector<std::string>& notes) {
-    AnsiOptions options;
-    if (!sauce) return options;
-    if (!isCharacterArt(*sauce)) {
-        notes.push_back("the SAUCE record says data type " + std::to_string(sauce->dataType) +
-                        ", file type " + std::to_string(sauce->fileType) +
-                        ", not ANSI art; reading it as ANSI all the same");
-        return options;
-    }
-    options.iceColours = sauce->iceColours();
-    options.width = std::max<int>(options.width, sauce->tInfo1);
-    return options;
 }
 
 void tellSauce(const std::optional<SauceRecord>& sauce) {
@@ -81,28 +63,24 @@ void tellSauce(const std::optional<SauceRecord>& sauce) {
 int runImport(std::span<const std::string_view> arguments) {
     std::optional<ImportRequest> request = parseArguments(arguments);
     if (!request) return usageError("import", kImportUsage);
+    // Without a known ending the art is taken for ANSI, the commonest kind.
+    const ArtFormat format = request->format.value_or(formatOfName(request->art).value_or(ArtFormat::ansi));
 
     std::vector<std::uint8_t> file = readWholeFile(request->art);
-    std::vector<std::string> warnings;
-    ImportedArt imported;
-    std::optional<SauceRecord> sauce;
-    try {
-        SplitArt split = splitSauce(file);
-        sauce = split.sauce;
-        AnsiOptions options = optionsFor(sauce, warnings);
-        imported = readAnsi(split.art, options);
-    } catch (const InputError& error) {
-        complain(request->art + ", byte " + std::to_string(error.offset()) + ": " + error.what() +
-                 "; nothing written");
+    ArtImport imported = importArt(file, format);
+    if (imported.error) {
+        complain(request->art + ", byte " + std::to_string(imported.error->offset) + ": " +
+                 imported.error->message + "; nothing written");
         return 1;
     }
-    warnings.insert(warnings.end(), imported.warnings.begin(), imported.warnings.end());
-    for (const std::string& warning : warnings) complain(request->art + ": warning: " + warning);
+    for (const std::string& warning : imported.warnings) {
+        complain(request->art + ": warning: " + warning);
+    }
 
     std::vector<std::uint8_t> picture = pictureFileBytes(imported.page);
     writeFileAtomically(request->picture, picture);
     if (request->verbose) {
-        tellSauce(sauce);
+        tellSauce(imported.sauce);
         std::cout << "wrote " << request->picture << " (" << picture.size() << " bytes)\n";
     }
     return 0;

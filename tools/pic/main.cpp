@@ -1,12 +1,15 @@
-// briq-req-pic: the picture maker's tool. One program with commands, so that the ones to come
-// (other art formats, export, check, preview) share its reading and writing.
+// briq-req-pic: the picture maker's tool. One program with commands, so that import, export,
+// check and preview share their reading and writing.
 
 #include <exception>
 #include <iostream>
 #include <string_view>
 #include <vector>
 
+#include "pic/check_command.hpp"
+#include "pic/export_command.hpp"
 #include "pic/import_command.hpp"
+#include "pic/preview_command.hpp"
 #include "pic/tool_messages.hpp"
 
 namespace {
@@ -21,6 +24,9 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"import", briq::pic::kImportUsage, briq::pic::runImport},
+    {"export", briq::pic::kExportUsage, briq::pic::runExport},
+    {"check", briq::pic::kCheckUsage, briq::pic::runCheck},
+    {"preview", briq::pic::kPreviewUsage, briq::pic::runPreview},
 };
 
 int showUsage(std::ostream& out, int status) {

@@ -23,6 +23,29 @@ const PictureCell& PicturePage::at(int row, int column) const {
     return cells_[static_cast<std::size_t>((row - 1) * kColumns + (column - 1))];
 }
 
+void PicturePage::storeByte(std::size_t pageByte, std::uint8_t value) {
+    PictureCell& cell = cells_[pageByte / 2];
+    (pageByte % 2 == 0 ? cell.character : cell.attribute) = value;
+}
+
+std::vector<std::uint8_t> pageBytes(const PicturePage& page) {
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(kPageBytes);
+    for (int row = 1; row <= PicturePage::kRows; ++row) {
+        for (int column = 1; column <= PicturePage::kColumns; ++column) {
+            bytes.push_back(page.at(row, column).character);
+            bytes.push_back(page.at(row, column).attribute);
+        }
+    }
+    return bytes;
+}
+
+PicturePage pageFromBytes(std::span<const std::uint8_t> bytes) {
+    PicturePage page;
+    for (std::size_t i = 0; i < bytes.size() && i < kPageBytes; ++i) page.storeByte(i, bytes[i]);
+    return page;
+}
+
 std::vector<std::uint8_t> pictureFileBytes(const PicturePage& page) {
     std::vector<std::uint8_t> bytes;
     bytes.reserve(7 + kPageBytes);
@@ -30,12 +53,8 @@ std::vector<std::uint8_t> pictureFileBytes(const PicturePage& page) {
     appendWord(bytes, kColourTextSegment);
     appendWord(bytes, 0);
     appendWord(bytes, kPageBytes);
-    for (int row = 1; row <= PicturePage::kRows; ++row) {
-        for (int column = 1; column <= PicturePage::kColumns; ++column) {
-            bytes.push_back(page.at(row, column).character);
-            bytes.push_back(page.at(row, column).attribute);
-        }
-    }
+    std::vector<std::uint8_t> body = pageBytes(page);
+    bytes.insert(bytes.end(), body.begin(), body.end());
     return bytes;
 }
 

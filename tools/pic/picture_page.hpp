@@ -3,7 +3,9 @@
 // the picture file that stores them into the colour text page.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace briq::pic {
@@ -23,6 +25,10 @@ public:
     PictureCell& at(int row, int column);
     const PictureCell& at(int row, int column) const;
 
+    // Byte `pageByte` (0 to 3999) of the page in the colour-text layout: even bytes are
+    // characters, odd ones attributes.
+    void storeByte(std::size_t pageByte, std::uint8_t value);
+
 private:
     std::array<PictureCell, kRows * kColumns> cells_{};
 };
@@ -30,5 +36,9 @@ private:
 // The picture file: marker FDh, segment B800h, offset 0, length 4000, then the cells in row
 // order as character and attribute pairs.
 std::vector<std::uint8_t> pictureFileBytes(const PicturePage& page);
+
+// The page's 4000 bytes in the colour-text layout, and back.
+std::vector<std::uint8_t> pageBytes(const PicturePage& page);
+PicturePage pageFromBytes(std::span<const std::uint8_t> bytes);
 
 }  // namespace briq::pic

@@ -17,7 +17,7 @@ constexpr std::uint8_t kEndOfText = 0x1A;
 
 // Where each field of the record lies, counted from the record's first byte.
 namespace field {
-constexpr std::size_t title = 7, author = 42, group = 62, date = 82;
+constexpr std::size_t title = 7, author = 42, group = 62, date = 82, fileSize = 90;
 constexpr std::size_t dataType = 94, fileType = 95, tInfo1 = 96, tInfo2 = 98;
 constexpr std::size_t comments = 104, flags = 105, fontName = 106;
 }  // namespace field
@@ -100,6 +100,53 @@ SplitArt splitSauce(std::span<const std::uint8_t> file) {
         sauce.comments.push_back(text(file.subspan(at, kCommentBytes)));
     }
     return {file.first(blockAt), sauce};
+}
+
+namespace {
+
+void putText(std::vector<std::uint8_t>& bytes, std::size_t at, std::string_view text,
+             std::size_t size, char padding = ' ') {
+    for (std::size_t i = 0; i < size; ++i) {
+        bytes[at + i] = static_cast<std::uint8_t>(i < text.size() ? text[i] : padding);
+    }
+}
+
+void putWord(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint16_t value) {
+    bytes[at] = static_cast<std::uint8_t>(value & 0xFF);
+    bytes[at + 1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> sauceTrailer(const SauceRecord& sauce, std::uint32_t artBytes) {
+    std::vector<std::uint8_t> trailer{kEndOfText};
+    const std::size_t lines = std::min<std::size_t>(sauce.comments.size(), 255);
+    if (lines > 0) {
+        std::vector<std::uint8_t> block(kCommentId.size() + lines * kCommentBytes);
+        putText(block, 0, kCommentId, kCommentId.size());
+        for (std::size_t i = 0; i < lines; ++i) {
+            putText(block, kCommentId.size() + i * kCommentBytes, sauce.comments[i], kCommentBytes);
+        }
+        trailer.insert(trailer.end(), block.begin(), block.end());
+    }
+    std::vector<std::uint8_t> record(kRecordBytes, 0);
+    putText(record, 0, kRecordId, kRecordId.size());
+    putText(record, field::title, sauce.title, 35);
+    putText(record, field::author, sauce.author, 20);
+    putText(record, field::group, sauce.group, 20);
+    putText(record, field::date, sauce.date, 8);
+    for (std::size_t i = 0; i < 4; ++i) {
+        record[field::fileSize + i] = static_cast<std::uint8_t>(artBytes >> (8 * i));
+    }
+    record[field::dataType] = sauce.dataType;
+    record[field::fileType] = sauce.fileType;
+    putWord(record, field::tInfo1, sauce.tInfo1);
+    putWord(record, field::tInfo2, sauce.tInfo2);
+    record[field::comments] = static_cast<std::uint8_t>(lines);
+    record[field::flags] = sauce.flags;
+    putText(record, field::fontName, sauce.fontName, 22, '\0');
+    trailer.insert(trailer.end(), record.begin(), record.end());
+    return trailer;
 }
 
 }  // namespace briq::pic

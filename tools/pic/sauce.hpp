@@ -27,6 +27,7 @@ struct SauceRecord {
     static constexpr std::uint8_t kCharacterData = 1;
     static constexpr std::uint8_t kAsciiFile = 0;
     static constexpr std::uint8_t kAnsiFile = 1;
+    static constexpr std::uint8_t kBinaryText = 5;  // data type; the file type is width / 2
 
     // The art was drawn with blink switched off, so the blink bit means a bright background.
     bool iceColours() const { return (flags & 0x01) != 0; }
@@ -40,5 +41,10 @@ struct SplitArt {
 // Separates the art from its SAUCE record, if the file has one. Throws InputError for a
 // record that is cut short or whose COMNT block is missing or larger than the file.
 SplitArt splitSauce(std::span<const std::uint8_t> file);
+
+// What an editor appends to art of `artBytes` bytes: the end-of-text byte, the COMNT block
+// when there are comments (each cut to 64 bytes), and the record. Text fields are cut to
+// their size and padded with blanks, the font name with NULs.
+std::vector<std::uint8_t> sauceTrailer(const SauceRecord& sauce, std::uint32_t artBytes);
 
 }  // namespace briq::pic

@@ -1,0 +1,111 @@
+#include "pic/export_command.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <string>
+
+#include "pic/art_writers.hpp"
+#include "pic/file_io.hpp"
+#include "pic/input_error.hpp"
+#include "pic/picture_file.hpp"
+#include "pic/png_renderer.hpp"
+#include "pic/tool_messages.hpp"
+
+namespace briq::pic {
+
+namespace {
+
+enum class ExportFormat { binary, ansi, png };
+
+std::optional<ExportFormat> exportFormatOfWord(std::string_view word) {
+    std::string lower(word);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (lower == "bin") return ExportFormat::binary;
+    if (lower == "ans") return ExportFormat::ansi;
+    if (lower == "png") return ExportFormat::png;
+    return std::nullopt;
+}
+
+std::optional<ExportFormat> exportFormatOfName(std::string_view name) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || name.find('/', dot) != std::string_view::npos) {
+        return std::nullopt;
+    }
+    return exportFormatOfWord(name.substr(dot + 1));
+}
+
+struct ExportRequest {
+    std::string picture;
+    std::string output;
+    ExportFormat format = ExportFormat::png;
+};
+
+std::optional<ExportRequest> parseArguments(std::span<const std::string_view> arguments) {
+    ExportRequest request;
+    std::optional<ExportFormat> format;
+    bool havePicture = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string_view argument = arguments[i];
+        if (argument == "-o" && i + 1 < arguments.size()) {
+            request.output = arguments[++i];
+        } else if (argument == "--format" && i + 1 < arguments.size()) {
+            format = exportFormatOfWord(arguments[++i]);
+            if (!format) return std::nullopt;
+        } else if (!argument.starts_with("-") && !havePicture) {
+            request.picture = argument;
+            havePicture = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!havePicture || request.output.empty()) return std::nullopt;
+    if (!format) format = exportFormatOfName(request.output);
+    if (!format) return std::nullopt;
+    request.format = *format;
+    return request;
+}
+
+WrittenArt render(const PicturePage& page, ExportFormat format) {
+    switch (format) {
+        case ExportFormat::binary:
+            return binaryArt(page);
+        case ExportFormat::ansi:
+            return ansiArt(page);
+        case ExportFormat::png:
+            break;
+    }
+    return {renderPng(cellsOf(page)), {}};
+}
+
+}  // namespace
+
+int runExport(std::span<const std::string_view> arguments) {
+    std::optional<ExportRequest> request = parseArguments(arguments);
+    if (!request) return usageError("export", kExportUsage);
+
+    std::vector<std::uint8_t> file = readWholeFile(request->picture);
+    PictureFile picture;
+    try {
+        picture = readCompletePictureFile(file);
+    } catch (const InputError& error) {
+        complain(request->picture + ", byte " + std::to_string(error.offset()) + ": " +
+                 error.what() + "; nothing written");
+        return 1;
+    }
+    constexpr std::size_t kPageBytes = PicturePage::kRows * PicturePage::kColumns * 2;
+    if (picture.bytesOnPage < kPageBytes) {
+        complain(request->picture + ": warning: only " + std::to_string(picture.bytesOnPage) +
+                 " of the page's " + std::to_string(kPageBytes) +
+                 " bytes come from the picture; the rest is blank, as the form shows it");
+    }
+    WrittenArt art = render(picture.page, request->format);
+    for (const std::string& warning : art.warnings) {
+        complain(request->output + ": warning: " + warning);
+    }
+    writeFileAtomically(request->output, art.bytes);
+    return 0;
+}
+
+}  // namespace briq::pic

@@ -1,0 +1,116 @@
+#include "pic/preview_host.hpp"
+
+#include <algorithm>
+#include <deque>
+#include <functional>
+
+#include "console/keyboard.hpp"
+#include "console/ports.hpp"
+#include "form/file_system.hpp"
+#include "form/picture_loader.hpp"
+#include "form/run_form.hpp"
+#include "host/headless_display.hpp"
+#include "run/failure.hpp"
+#include "run/run_end.hpp"
+
+namespace briq::pic {
+
+namespace {
+
+// The current directory holds the picture and nothing else; what the form would write goes
+// nowhere, so a preview never leaves a request file behind.
+class PictureOnlyFiles : public FileSystem {
+public:
+    explicit PictureOnlyFiles(std::span<const std::uint8_t> picture) : picture_(picture) {}
+
+    std::string currentDirectory() override { return "/preview"; }
+    std::string findNameAnyCase(const std::string& name) override { return name; }
+    Handle openForReading(const std::string& path) override {
+        if (path != kPictureFileName) raiseFailure(failure::fileNotFound);
+        position_ = 0;
+        return kPicture;
+    }
+    std::size_t read(Handle, std::span<std::uint8_t> buffer) override {
+        const std::size_t count = std::min(buffer.size(), picture_.size() - position_);
+        std::copy_n(picture_.begin() + static_cast<std::ptrdiff_t>(position_), count, buffer.begin());
+        position_ += count;
+        return count;
+    }
+    std::optional<Handle> openExistingForWriting(const std::string&) override { return std::nullopt; }
+    void createEmpty(const std::string&) override {}
+    void cutAt(Handle, std::uint64_t) override {}
+    void write(Handle, std::span<const std::uint8_t>) override {}
+    void seekToEnd(Handle) override {}
+    void close(Handle) override {}
+
+private:
+    static constexpr Handle kPicture = 3;
+    std::span<const std::uint8_t> picture_;
+    std::size_t position_ = 0;
+};
+
+class NoOutput : public ConsoleStream {
+public:
+    void write(std::string_view) override {}
+};
+
+// The keys of the script, typed ahead. `beforeKey` sees the page before each key acts; when
+// the script runs out the run ends, as if the terminal went away, so a preview cannot hang.
+class TypedKeys : public KeySource {
+public:
+    TypedKeys(std::vector<KeyEvent> keys, std::function<void(std::size_t)> beforeKey)
+        : keys_(keys.begin(), keys.end()), beforeKey_(std::move(beforeKey)) {}
+
+    bool keyWaiting(std::chrono::milliseconds) override { return !keys_.empty(); }
+    std::optional<KeyEvent> nextKey() override {
+        beforeKey_(taken_);
+        if (keys_.empty()) throw RunInterrupted{RunInterrupted::Cause::terminalGone};
+        KeyEvent key = keys_.front();
+        keys_.pop_front();
+        ++taken_;
+        return key;
+    }
+    void discardTypeAhead() override { keys_.clear(); }
+    void waitQuietly(std::chrono::milliseconds) override {}
+    bool redirected() const override { return false; }
+
+private:
+    std::deque<KeyEvent> keys_;
+    std::function<void(std::size_t)> beforeKey_;
+    std::size_t taken_ = 0;
+};
+
+constexpr std::uint8_t kEnter = 13;
+
+}  // namespace
+
+PreviewScreens runFormHeadless(std::span<const std::uint8_t> picture,
+                               const std::vector<std::string>& answers) {
+    std::vector<KeyEvent> keys;
+    for (const std::string& answer : answers) {
+        for (char c : answer) keys.push_back(KeyEvent::character(static_cast<std::uint8_t>(c)));
+        keys.push_back(KeyEvent::character(kEnter));
+    }
+    const std::size_t lastEnter = keys.size() - 1;
+
+    NoOutput output;
+    TextScreen screen({.outputRedirected = false, .inputRedirected = false, .output = &output});
+    HeadlessDisplay display;
+    PreviewScreens screens;
+    TypedKeys typed(keys, [&](std::size_t taken) {
+        if (taken == 0) screens.firstQuestion = screen;
+        if (taken == lastEnter) {
+            screens.lastAnswer = screen;
+            // Accepting the last answer would clear the page; the preview has what it needs.
+            throw RunInterrupted{RunInterrupted::Cause::terminalGone};
+        }
+    });
+    Keyboard keyboard(screen, typed, display);
+    PictureOnlyFiles files(picture);
+    RunHost host{screen, keyboard, display, files, output, true, true, OsVersion{3, 30}, {}};
+    runForm(host);
+    screens.end = screen;
+    return screens;
+}
+
+}  // namespace briq::pic
