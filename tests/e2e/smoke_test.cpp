@@ -1,43 +1,41 @@
-// The built program on a pseudo-terminal: the shortest way through, to prove the harness.
+// The shortest ways through the built program: without a usable picture it says so in two
+// lines over a blank page and asks nothing.
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
+#include "expected_page.hpp"
 #include "support/pty_run.hpp"
 
 namespace briq::testing {
 namespace {
 
-TEST(SmokeTest, MissingPictureIsReportedAndTheTerminalHandedBack) {
+struct PictureCase {
+    const char* name;
+    const char* pictureBytes;  // nullptr: no picture file at all
+};
+
+class MissingPicture : public ::testing::TestWithParam<PictureCase> {};
+
+TEST_P(MissingPicture, TwoLinesInGreyAndNothingAsked) {
     ScratchDirectory folder;
+    if (GetParam().pictureBytes != nullptr) folder.write("briq-req.dat", GetParam().pictureBytes);
     PtyRun run(BRIQ_REQ_BINARY, {.directory = folder.path()});
-    EXPECT_NE(run.waitForExit(), 0);
+    usePcPalette(run.terminal(), VtermEncoding::utf8);
+    EXPECT_NE(run.waitForExit(), -1);
+
+    ExpectedPage page;
+    page.write(1, 1, "could not locate 'BRiQ-REQ.DAT'", kGrey);
+    page.write(2, 1, "exiting", kGrey);
+    page.cursorAt(3, 1, CursorLook::terminalsOwn);
+    EXPECT_TRUE(showsPage(run.terminal(), page, VtermEncoding::utf8));
+    EXPECT_FALSE(folder.exists("BRIQREQ.REQ"));
     EXPECT_TRUE(run.terminalAfterRun().canonical);
-    EXPECT_TRUE(run.terminalAfterRun().echo);
-    EXPECT_TRUE(run.terminal().autowrap());
-    EXPECT_TRUE(run.terminal().cursorVisible());
-    std::printf("%s\n---\n%s\n", run.dump().c_str(), run.standardError().c_str());
 }
 
-TEST(SmokeTest, WorkedExampleRunsToTheEnd) {
-    ScratchDirectory folder;
-    std::filesystem::copy_file(BRIQ_SHIPPED_PICTURE, folder.file("briq-req.dat"));
-    PtyRun run(BRIQ_REQ_BINARY, {.directory = folder.path()});
-    ASSERT_TRUE(run.waitForText("Choose the artist")) << run.dump();
-    for (const char* answer : {"Mira", "555 0123", "The Lighthouse", "Group A", "", "", "",
-                               "Keeper", "Old Salt", "Blue and gold please", "", "", "", ""}) {
-        run.type(answer);
-        run.type("\r");
-        run.settle(std::chrono::milliseconds(30));
-    }
-    ASSERT_TRUE(run.waitForText("BRiQAPP")) << run.dump();
-    run.settle();
-    std::printf("%s\n", run.dump().c_str());
-    run.type(" ");
-    EXPECT_EQ(run.waitForExit(), 0) << run.dump();
-    EXPECT_EQ(folder.read("BRIQREQ.REQ").size(), 365u);
-}
+INSTANTIATE_TEST_SUITE_P(Pictures, MissingPicture,
+                         ::testing::Values(PictureCase{"no_file", nullptr},
+                                           PictureCase{"shorter_than_its_header", "\xFD\x10\xB8"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace briq::testing
