@@ -12,6 +12,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -81,8 +82,10 @@ int statusOf(int raw) {
 PtyRun::PtyRun(std::string program, PtyOptions options)
     : terminal_(std::make_unique<VtermScreen>(options.rows, options.columns, options.encoding)) {
     winsize size{};
-    size.ws_row = static_cast<unsigned short>(options.rows);
-    size.ws_col = static_cast<unsigned short>(options.columns);
+    size.ws_row = static_cast<unsigned short>(options.reportedRows >= 0 ? options.reportedRows
+                                                                        : options.rows);
+    size.ws_col = static_cast<unsigned short>(options.reportedColumns >= 0 ? options.reportedColumns
+                                                                           : options.columns);
     if (::openpty(&master_, &slave_, nullptr, nullptr, &size) != 0)
         throw std::runtime_error("openpty failed");
     ::fcntl(master_, F_SETFD, FD_CLOEXEC);
@@ -124,6 +127,9 @@ PtyRun::PtyRun(std::string program, PtyOptions options)
         if (slave_ > STDERR_FILENO) ::close(slave_);
         if (::chdir(options.directory.c_str()) != 0) failInChild("chdir");
         if (options.openFileLimit > 0) {
+            // Whatever the test runner leaked to us would count against the limit: the program
+            // starts with standard input, output and error alone, as from a shell.
+            ::close_range(3, ~0U, 0);
             const rlimit limit{static_cast<rlim_t>(options.openFileLimit),
                                static_cast<rlim_t>(options.openFileLimit)};
             if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) failInChild("setrlimit");
@@ -177,6 +183,19 @@ void PtyRun::type(std::string_view bytes) {
             return;
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+void PtyRun::typeSteadily(std::string_view bytes) {
+    constexpr std::size_t kPiece = 1024;  // well inside a terminal's input queue
+    while (!bytes.empty() && master_ >= 0) {
+        const std::size_t piece = std::min(kPiece, bytes.size());
+        type(bytes.substr(0, piece));
+        bytes.remove_prefix(piece);
+        const auto giveUp = Clock::now() + kPatience;
+        while (running() && terminalAfterRun().unreadInput > static_cast<int>(kPiece) &&
+               Clock::now() < giveUp)
+            pumpOnce(milliseconds(5));
     }
 }
 

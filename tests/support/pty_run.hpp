@@ -24,7 +24,11 @@ struct PtyOptions {
     VtermEncoding encoding = VtermEncoding::utf8;  // also sets LANG unless environment does
     std::string standardInputFile;   // redirect standard input from this file, if set
     std::string standardOutputFile;  // redirect standard output to this file, if set
-    int openFileLimit = 0;           // when above 0, the program's RLIMIT_NOFILE
+    // The size the terminal reports to the program, when it is not rows x columns (0 x 0,
+    // or one too large for the emulator); -1 for rows x columns.
+    int reportedRows = -1;
+    int reportedColumns = -1;
+    int openFileLimit = 0;  // when above 0, the program's RLIMIT_NOFILE, counted from fd 3 on
     bool unprivileged = false;       // run as "nobody": tests run as root, whom modes never stop
 };
 
@@ -49,6 +53,9 @@ public:
 
     void type(std::string_view bytes);
     void type(VtermKey key);       // as the emulator's keyboard sends it
+    // A paste of any length: sent in pieces, with the program's output taken in whenever its
+    // input queue is full, so that neither side can block the other.
+    void typeSteadily(std::string_view bytes);
     void typeFunctionKey(int number);
 
     // Pump the program's output into the emulator until the condition holds or patience
