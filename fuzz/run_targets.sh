@@ -19,9 +19,21 @@ for target in $targets; do
     mkdir -p "$scratch" "$findings" "$(dirname "$log")"
     cp "$source_dir/corpus/$target/"* "$scratch/"
     seeds=$(ls "$scratch" | wc -l)
+    # Inputs as long as the real ones get: a picture file's body reaches 65535 bytes and is
+    # read in parts; art files run to some kilobytes.
+    case "$target" in
+        picture_loader) max_len=66000 ;;
+        picture_import) max_len=16384 ;;
+        *) max_len=4096 ;;
+    esac
+
+    dictionary=""
+    [ -f "$source_dir/dict/$target.dict" ] && dictionary="-dict=$source_dir/dict/$target.dict"
 
     # -timeout: an input that takes this long is a hang, not slow code.
-    if ! "$binary" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+    # shellcheck disable=SC2086
+    if ! "$binary" -max_total_time="$seconds" -timeout=10 -max_len="$max_len" $dictionary \
+            -print_final_stats=1 \
             -artifact_prefix="$findings/$target-" "$scratch" >"$log" 2>&1; then
         tail -n 60 "$log" >&2
         echo "fuzz_$target: FINDING, input kept in $findings/ (log: $log)" >&2
