@@ -19,8 +19,10 @@ void PrintTo(const TerminalKind& kind, std::ostream* out) { *out << kind.name; }
 
 class FullRun : public ::testing::TestWithParam<TerminalKind> {};
 
-// A board name and a password that code page 437 writes with bytes above 127.
-const Upload kUpload{"Hafen Stra\xE1" "e BBS", "555 9000", "BRiQAPP", "s3cret;#=\x82t\xE9"};
+// A board name and a password that code page 437 writes with bytes above 127; the name so
+// long that the first instruction line takes two rows and pushes the others down.
+const Upload kUpload{"Hafen Stra\xE1" "e BBS, the Harbour Board of the North", "555 9000",
+                     "BRiQAPP", "s3cret;#=\x82t\xE9"};
 
 TEST(RequestBytes, BuiltAsTheWorkedExampleSpellsThem) {
     const std::string bytes = requestBytes(workedExample());
