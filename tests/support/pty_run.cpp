@@ -112,6 +112,7 @@ PtyRun::PtyRun(std::string program, PtyOptions options)
         ::setsid();
         if (::ioctl(slave_, TIOCSCTTY, 0) != 0) failInChild("TIOCSCTTY");
         ::dup2(errorEnds[1], STDERR_FILENO);
+        if (options.standardErrorToTerminal) ::dup2(slave_, STDERR_FILENO);
         int input = slave_;
         if (!options.standardInputFile.empty()) {
             input = ::open(options.standardInputFile.c_str(), O_RDONLY);

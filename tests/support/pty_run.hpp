@@ -30,6 +30,7 @@ struct PtyOptions {
     int reportedColumns = -1;
     int openFileLimit = 0;  // when above 0, the program's RLIMIT_NOFILE, counted from fd 3 on
     bool unprivileged = false;       // run as "nobody": tests run as root, whom modes never stop
+    bool standardErrorToTerminal = false;  // as from a shell; standardError() is then empty
 };
 
 // The terminal's settings once the program is gone.
