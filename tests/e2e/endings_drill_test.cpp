@@ -182,6 +182,14 @@ const Ending kEndings[] = {
          run.sendSignal(SIGTERM);
      },
      1, false, ""},
+    {"terminal_gone_during_pause",
+     [](PtyRun& run) {
+         ASSERT_TRUE(run.waitForCursor(5, 15)) << run.dump();
+         run.type("\x03");
+         ASSERT_TRUE(run.waitForText("Hit any key to return to system")) << run.dump();
+         run.hangUp();
+     },
+     1, false, "", false},
     {"terminal_gone_while_typing",
      [](PtyRun& run) {
          ASSERT_TRUE(run.waitForCursor(5, 15)) << run.dump();

@@ -396,5 +396,22 @@ TEST(FailureDrillRedirected, EndOfInputWhileAnsweringEndsSilently) {
     EXPECT_FALSE(folder.exists(kRequest));
 }
 
+TEST(FailureDrillNote, TheSilentEndsLineComesAfterTheTerminalIsHandedBack) {
+    ScratchDirectory folder;
+    fs::copy_file(BRIQ_SHIPPED_PICTURE, folder.file("briq-req.dat"));
+    fs::create_directory(folder.file(kRequest));
+    PtyRun program(BRIQ_REQ_BINARY,
+                   {.directory = folder.path(), .standardErrorToTerminal = true});
+    ASSERT_TRUE(answer(program, kWorkedExample));
+    EXPECT_EQ(program.waitForExit(), 1) << program.dump();
+    const std::string note = "briq-req: Path/File access error; no request was written";
+    const std::string& sent = program.received();
+    const std::size_t at = sent.find(note);
+    ASSERT_NE(at, std::string::npos) << program.dump();
+    EXPECT_LT(sent.rfind("\x1b[?7h"), at);                        // autowrap back on first
+    EXPECT_EQ(sent.substr(at + note.size()), "\r\n");            // cooked mode: LF became CR LF
+    EXPECT_TRUE(program.waitForText(note));
+}
+
 }  // namespace
 }  // namespace briq::testing
