@@ -99,7 +99,9 @@ PtyRun::PtyRun(std::string program, PtyOptions options)
     // Looked up before the fork: the child only makes system calls.
     uid_t nobodyUser = 0;
     gid_t nobodyGroup = 0;
-    if (options.unprivileged) {
+    // Anyone but root is held to file modes already.
+    const bool dropPrivileges = options.unprivileged && ::geteuid() == 0;
+    if (dropPrivileges) {
         const passwd* nobody = ::getpwnam("nobody");
         if (nobody == nullptr) throw std::runtime_error("no user nobody");
         nobodyUser = nobody->pw_uid;
@@ -135,7 +137,7 @@ PtyRun::PtyRun(std::string program, PtyOptions options)
                                static_cast<rlim_t>(options.openFileLimit)};
             if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) failInChild("setrlimit");
         }
-        if (options.unprivileged) {
+        if (dropPrivileges) {
             if (::setgroups(0, nullptr) != 0 || ::setgid(nobodyGroup) != 0 ||
                 ::setuid(nobodyUser) != 0)
                 failInChild("dropping privileges");

@@ -29,7 +29,7 @@ struct PtyOptions {
     int reportedRows = -1;
     int reportedColumns = -1;
     int openFileLimit = 0;  // when above 0, the program's RLIMIT_NOFILE, counted from fd 3 on
-    bool unprivileged = false;       // run as "nobody": tests run as root, whom modes never stop
+    bool unprivileged = false;  // as "nobody" when run by root, whom file modes never stop
     bool standardErrorToTerminal = false;  // as from a shell; standardError() is then empty
 };
 
