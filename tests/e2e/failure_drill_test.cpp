@@ -239,7 +239,14 @@ const Fault kFaults[] = {
          return ready();
      },
      Shown::silentEnd, 61, "Disk full", [](const ScratchDirectory&) {}, longAnswers(3)},
-    {"write_refused_at_close", [](ScratchDirectory&) { return ready(); }, Shown::report, 75,
+    {"write_refused_at_close",
+     [](ScratchDirectory& folder) -> Setting {
+         folder.write("probe", "");
+         if (!run("chattr +i " + quoted(folder.file("probe")))) return {"chattr +i does not work here"};
+         run("chattr -i " + quoted(folder.file("probe")));
+         return {};
+     },
+     Shown::report, 75,
      "Path/File access error",
      [](const ScratchDirectory& folder) { EXPECT_EQ(folder.read(kRequest), ""); },
      kWorkedExample, nullptr,
