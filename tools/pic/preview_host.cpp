@@ -54,14 +54,18 @@ public:
     void write(std::string_view) override {}
 };
 
-// The keys of the script, typed ahead. `beforeKey` sees the page before each key acts; when
+// The keys of the script, typed one by one as a person types: the next key is never there
+// yet when the form merely looks, so it shows each key's effect before it waits for the next,
+// and arrives as soon as the form waits. `beforeKey` sees the page before each key acts; when
 // the script runs out the run ends, as if the terminal went away, so a preview cannot hang.
 class TypedKeys : public KeySource {
 public:
     TypedKeys(std::vector<KeyEvent> keys, std::function<void(std::size_t)> beforeKey)
         : keys_(keys.begin(), keys.end()), beforeKey_(std::move(beforeKey)) {}
 
-    bool keyWaiting(std::chrono::milliseconds) override { return !keys_.empty(); }
+    bool keyWaiting(std::chrono::milliseconds patience) override {
+        return !keys_.empty() && patience.count() > 0;
+    }
     std::optional<KeyEvent> nextKey() override {
         beforeKey_(taken_);
         if (keys_.empty()) throw RunInterrupted{RunInterrupted::Cause::terminalGone};
