@@ -126,6 +126,23 @@ const Ending kEndings[] = {
          ASSERT_TRUE(run.waitForText("Coded by: sKELDRA.BRiQ"));
      },
      0, true, ""},
+    {"ctrl_c_ends_the_closing_wait",  // a character there, not a break
+     [](PtyRun& run) {
+         ASSERT_TRUE(reachClosingWait(run));
+         run.type("\x03");
+         ASSERT_TRUE(run.waitForText("Coded by: sKELDRA.BRiQ")) << run.dump();
+     },
+     0, true, ""},
+    {"ctrl_break_at_the_closing_wait_is_dropped",
+     [](PtyRun& run) {
+         ASSERT_TRUE(reachClosingWait(run));
+         run.sendSignal(SIGINT);
+         run.settle(milliseconds(100));
+         ASSERT_TRUE(run.running());
+         run.type(" ");
+         ASSERT_TRUE(run.waitForText("Coded by: sKELDRA.BRiQ")) << run.dump();
+     },
+     0, true, ""},
     {"missing_picture",
      [](PtyRun& run) { ASSERT_TRUE(run.waitForText("exiting")) << run.dump(); },
      1, false, "", true, false},
