@@ -48,11 +48,27 @@ struct Look {
 
 using PageLooks = std::array<Look, TextScreen::kRows * TextScreen::kColumns>;
 
+// Every byte's glyph and every attribute's pen, worked out once: the page is looked at
+// whole on every present, which happens on every key.
+struct LookTables {
+    std::array<char32_t, 256> glyphs{};
+    std::array<Pen, 256> pens{};
+    explicit LookTables(bool utf8) {
+        for (int b = 0; b < 256; ++b) {
+            glyphs[static_cast<std::size_t>(b)] = sentGlyph(static_cast<std::uint8_t>(b), utf8);
+            pens[static_cast<std::size_t>(b)] = penOf(static_cast<std::uint8_t>(b));
+        }
+    }
+};
+
 PageLooks looksOf(const TextScreen& screen, bool utf8) {
+    static const LookTables utf8Tables(true);
+    static const LookTables rawTables(false);
+    const LookTables& tables = utf8 ? utf8Tables : rawTables;
     PageLooks looks;
     auto page = screen.page();
     for (std::size_t i = 0; i < looks.size(); ++i)
-        looks[i] = Look{sentGlyph(page[2 * i], utf8), penOf(page[2 * i + 1])};
+        looks[i] = Look{tables.glyphs[page[2 * i]], tables.pens[page[2 * i + 1]]};
     return looks;
 }
 
@@ -325,25 +341,38 @@ private:
     PenDialect dialect_;
 };
 
+std::size_t visibleGlyphs(const PageLooks& looks, TerminalSize size) {
+    std::size_t count = 0;
+    for (int row = 1; row <= std::min(size.rows, TextScreen::kRows); ++row) {
+        for (int column = 1; column <= std::min(size.columns, TextScreen::kColumns); ++column) {
+            if (!looks[static_cast<std::size_t>((row - 1) * TextScreen::kColumns + column - 1)].blank())
+                ++count;
+        }
+    }
+    return count;
+}
+
 // The page's changes, by whichever is shorter: painting only the cells that changed, or
 // erasing the terminal first (shorter after the page was cleared). `whole` erases always.
 std::string paintChanges(SentTerminal& sent, const PageLooks& looks, PaintSetting setting,
                          bool whole) {
-    SentTerminal erasedSent = sent;
+    const SentTerminal before = sent;
+    std::string changed;
+    if (!whole) {
+        Painter(sent, changed, looks, setting).paintRows();
+        // Erasing costs the erase and at least a byte for every glyph on the page; most
+        // presents change a cell or two and need not paint the page a second time to know.
+        if (changed.size() <= kEraseScreen.size() + visibleGlyphs(looks, setting.size))
+            return changed;
+    }
+    SentTerminal erasedSent = before;
     std::string erased;
     Painter erasing(erasedSent, erased, looks, setting);
     erasing.eraseAll();
     erasing.paintRows();
-    if (whole) {
-        sent = erasedSent;
-        return erased;
-    }
-    SentTerminal changedSent = sent;
-    std::string changed;
-    Painter(changedSent, changed, looks, setting).paintRows();
-    bool erase = erased.size() < changed.size();
-    sent = erase ? erasedSent : changedSent;
-    return erase ? erased : changed;
+    if (!whole && erased.size() >= changed.size()) return changed;  // `sent` has the changes
+    sent = erasedSent;
+    return erased;
 }
 
 }  // namespace
@@ -382,6 +411,12 @@ std::string TerminalRenderer::present(const TextScreen& screen, int bells) {
     PaintSetting setting = settingFor(capabilities_, size_);
     out += paintChanges(*sent_, looks, setting, whole);
     if (shown) {
+        // The cursor is shown while an answer is typed, and typing writes in the page's
+        // colour: taking that pen now lets each typed character go out as its glyph alone.
+        PenChange typing = changePen(sent_->pen, wishFor(penOf(screen.attribute()), false),
+                                     setting.dialect);
+        out += typing.sgr;
+        sent_->pen = typing.pen;
         Painter painter(*sent_, out, looks, setting);
         painter.moveTo(painter.visiblePlace(screen.cursorRow(), screen.cursorColumn()));
         Shape shape =
