@@ -97,7 +97,7 @@ void XBinReader::readPalette() {
     std::string differing;
     for (std::size_t colour = 0; colour < kPagePalette.size(); ++colour) {
         for (std::size_t primary = 0; primary < 3; ++primary) {
-            if ((palette[colour * 3 + primary] & 0x3F) == kPagePalette[colour][primary]) continue;
+            if (palette[colour * 3 + primary] == kPagePalette[colour][primary]) continue;
             differing += (differing.empty() ? "" : ", ") + std::to_string(colour);
             break;
         }
