@@ -60,10 +60,13 @@ struct Huffman {
         for (int length : lengths) ++counts[static_cast<std::size_t>(length)];
         counts[0] = 0;
         std::array<int, 17> next{};
-        for (int length = 1; length <= 16; ++length) next[length] = next[length - 1] + counts[length - 1];
+        for (int length = 1; length <= 16; ++length)
+            next[length] = next[length - 1] + counts[length - 1];
         symbols.resize(lengths.size());
         for (std::size_t symbol = 0; symbol < lengths.size(); ++symbol) {
-            if (lengths[symbol] != 0) symbols[static_cast<std::size_t>(next[lengths[symbol]]++)] = static_cast<int>(symbol);
+            if (lengths[symbol] != 0)
+                symbols[static_cast<std::size_t>(next[lengths[symbol]]++)] =
+                    static_cast<int>(symbol);
         }
     }
     int decode(BitReader& in) const {
@@ -71,7 +74,8 @@ struct Huffman {
         for (int length = 1; length <= 15; ++length) {
             code |= static_cast<int>(in.bits(1));
             const int count = counts[static_cast<std::size_t>(length)];
-            if (code - first < count) return symbols[static_cast<std::size_t>(index + code - first)];
+            if (code - first < count)
+                return symbols[static_cast<std::size_t>(index + code - first)];
             index += count;
             first = (first + count) << 1;
             code <<= 1;
@@ -84,13 +88,14 @@ struct Huffman {
 
 void inflateBlock(BitReader& in, std::vector<std::uint8_t>& out, const Huffman& literals,
                   const Huffman& distances) {
-    static const int kLengthBase[] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                                      31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+    static const int kLengthBase[] = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
+                                      15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
+                                      67, 83, 99, 115, 131, 163, 195, 227, 258};
     static const int kLengthExtra[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                        2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-    static const int kDistanceBase[] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,
-                                        33,  49,  65,  97,  129, 193,  257,  385,  513,  769,
-                                        1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+    static const int kDistanceBase[] = {
+        1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
+        193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
     static const int kDistanceExtra[] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                          6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
     for (;;) {
@@ -100,11 +105,14 @@ void inflateBlock(BitReader& in, std::vector<std::uint8_t>& out, const Huffman& 
             continue;
         }
         if (symbol == 256) return;
-        const int length = kLengthBase[symbol - 257] + static_cast<int>(in.bits(kLengthExtra[symbol - 257]));
+        const int length =
+            kLengthBase[symbol - 257] + static_cast<int>(in.bits(kLengthExtra[symbol - 257]));
         const int code = distances.decode(in);
         const int distance = kDistanceBase[code] + static_cast<int>(in.bits(kDistanceExtra[code]));
-        if (distance > static_cast<int>(out.size())) throw std::runtime_error("inflate: bad distance");
-        for (int i = 0; i < length; ++i) out.push_back(out[out.size() - static_cast<std::size_t>(distance)]);
+        if (distance > static_cast<int>(out.size()))
+            throw std::runtime_error("inflate: bad distance");
+        for (int i = 0; i < length; ++i)
+            out.push_back(out[out.size() - static_cast<std::size_t>(distance)]);
     }
 }
 
@@ -130,9 +138,11 @@ std::vector<std::uint8_t> inflateZlib(const std::vector<std::uint8_t>& data) {
             const int literalCount = static_cast<int>(in.bits(5)) + 257;
             const int distanceCount = static_cast<int>(in.bits(5)) + 1;
             const int codeCount = static_cast<int>(in.bits(4)) + 4;
-            static const int kOrder[] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+            static const int kOrder[] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
+                                         11, 4,  12, 3, 13, 2, 14, 1, 15};
             std::vector<int> codeLengths(19, 0);
-            for (int i = 0; i < codeCount; ++i) codeLengths[static_cast<std::size_t>(kOrder[i])] = static_cast<int>(in.bits(3));
+            for (int i = 0; i < codeCount; ++i)
+                codeLengths[static_cast<std::size_t>(kOrder[i])] = static_cast<int>(in.bits(3));
             const Huffman lengthCode(codeLengths);
             std::vector<int> lengths;
             while (static_cast<int>(lengths.size()) < literalCount + distanceCount) {
@@ -143,7 +153,8 @@ std::vector<std::uint8_t> inflateZlib(const std::vector<std::uint8_t>& data) {
                     const int previous = lengths.back();
                     lengths.insert(lengths.end(), 3 + in.bits(2), previous);
                 } else {
-                    lengths.insert(lengths.end(), symbol == 17 ? 3 + in.bits(3) : 11 + in.bits(7), 0);
+                    lengths.insert(lengths.end(), symbol == 17 ? 3 + in.bits(3) : 11 + in.bits(7),
+                                   0);
                 }
             }
             inflateBlock(in, out,
@@ -175,14 +186,16 @@ int paeth(int a, int b, int c) {
 
 // Palette images only, of any bit depth, as libansilove writes them.
 Image decodePng(const std::vector<std::uint8_t>& png) {
-    if (png.size() < 8 || png[1] != 'P' || png[2] != 'N' || png[3] != 'G') throw std::runtime_error("not a PNG");
+    if (png.size() < 8 || png[1] != 'P' || png[2] != 'N' || png[3] != 'G')
+        throw std::runtime_error("not a PNG");
     Image image;
     int depth = 0;
     std::vector<std::uint32_t> palette;
     std::vector<std::uint8_t> compressed;
     for (std::size_t at = 8; at + 8 <= png.size();) {
         const std::uint32_t length = bigEndian(png, at);
-        const std::string type(png.begin() + static_cast<std::ptrdiff_t>(at + 4), png.begin() + static_cast<std::ptrdiff_t>(at + 8));
+        const std::string type(png.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                               png.begin() + static_cast<std::ptrdiff_t>(at + 8));
         const std::size_t data = at + 8;
         if (type == "IHDR") {
             image.width = static_cast<int>(bigEndian(png, data));
@@ -191,7 +204,8 @@ Image decodePng(const std::vector<std::uint8_t>& png) {
             if (png[data + 9] != 3) throw std::runtime_error("not a palette image");
         } else if (type == "PLTE") {
             for (std::size_t i = 0; i + 2 < length; i += 3)
-                palette.push_back(static_cast<std::uint32_t>(png[data + i] << 16 | png[data + i + 1] << 8 | png[data + i + 2]));
+                palette.push_back(static_cast<std::uint32_t>(
+                    png[data + i] << 16 | png[data + i + 1] << 8 | png[data + i + 2]));
         } else if (type == "IDAT") {
             compressed.insert(compressed.end(), png.begin() + static_cast<std::ptrdiff_t>(data),
                               png.begin() + static_cast<std::ptrdiff_t>(data + length));
@@ -199,7 +213,8 @@ Image decodePng(const std::vector<std::uint8_t>& png) {
         at = data + length + 4;
     }
     const std::vector<std::uint8_t> raw = inflateZlib(compressed);
-    const std::size_t stride = (static_cast<std::size_t>(image.width) * static_cast<std::size_t>(depth) + 7) / 8;
+    const std::size_t stride =
+        (static_cast<std::size_t>(image.width) * static_cast<std::size_t>(depth) + 7) / 8;
     std::vector<std::uint8_t> previous(stride, 0), row(stride);
     for (int y = 0; y < image.height; ++y) {
         const std::size_t start = static_cast<std::size_t>(y) * (stride + 1);
@@ -207,12 +222,17 @@ Image decodePng(const std::vector<std::uint8_t>& png) {
         for (std::size_t i = 0; i < stride; ++i) {
             const int x = raw.at(start + 1 + i);
             const int a = i > 0 ? row[i - 1] : 0, b = previous[i], c = i > 0 ? previous[i - 1] : 0;
-            const int predicted = filter == 1 ? a : filter == 2 ? b : filter == 3 ? (a + b) / 2 : filter == 4 ? paeth(a, b, c) : 0;
+            const int predicted = filter == 1   ? a
+                                  : filter == 2 ? b
+                                  : filter == 3 ? (a + b) / 2
+                                  : filter == 4 ? paeth(a, b, c)
+                                                : 0;
             row[i] = static_cast<std::uint8_t>(x + predicted);
         }
         for (int x = 0; x < image.width; ++x) {
             const std::size_t bit = static_cast<std::size_t>(x) * static_cast<std::size_t>(depth);
-            const int index = (row[bit / 8] >> (8 - depth - static_cast<int>(bit % 8))) & ((1 << depth) - 1);
+            const int index =
+                (row[bit / 8] >> (8 - depth - static_cast<int>(bit % 8))) & ((1 << depth) - 1);
             image.pixels.push_back(palette.at(static_cast<std::size_t>(index)));
         }
         previous = row;
@@ -247,7 +267,8 @@ struct Picture {
         body[at + 1] = static_cast<char>(attribute);
     }
     void write(int row, int column, const std::string& text, std::uint8_t attribute = 0x07) {
-        for (std::size_t k = 0; k < text.size(); ++k) set(row, column + static_cast<int>(k), text[k], attribute);
+        for (std::size_t k = 0; k < text.size(); ++k)
+            set(row, column + static_cast<int>(k), text[k], attribute);
     }
     std::string file() const { return kFullScreenHeader + body; }
 };
@@ -274,8 +295,9 @@ protected:
 
     ToolRun run(const std::string& arguments) {
         const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
-        std::string command = std::string("cd '") + dir_.string() + "' && '" + BRIQ_PIC_BINARY + "' " +
-                              arguments + " >'" + out.string() + "' 2>'" + err.string() + "'";
+        std::string command = std::string("cd '") + dir_.string() + "' && '" + BRIQ_PIC_BINARY +
+                              "' " + arguments + " >'" + out.string() + "' 2>'" + err.string() +
+                              "'";
         int status = std::system(command.c_str());
         ToolRun result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(out), readFile(err)};
         fs::remove(out);
@@ -290,7 +312,8 @@ protected:
 
     std::vector<std::string> names() const {
         std::vector<std::string> found;
-        for (const auto& entry : fs::directory_iterator(dir_)) found.push_back(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(dir_))
+            found.push_back(entry.path().filename().string());
         std::sort(found.begin(), found.end());
         return found;
     }
@@ -307,9 +330,10 @@ Picture everyCellKind(bool forAnsi) {
         if (forAnsi && (character == 0x07 || character == 0x09 || character == 0x0A ||
                         character == 0x0D || character == 0x1A || character == 0x1B))
             character = 'x';
-        picture.set(i / 80 + 1, i % 80 + 1, static_cast<char>(character), static_cast<std::uint8_t>((i * 7) % 256));
+        picture.set(i / 80 + 1, i % 80 + 1, static_cast<char>(character),
+                    static_cast<std::uint8_t>((i * 7) % 256));
     }
-    picture.write(25, 70, "          ");  // a row that ends before column 80
+    picture.write(25, 70, "          ");         // a row that ends before column 80
     picture.write(12, 1, std::string(80, ' '));  // an empty row in between
     return picture;
 }
@@ -317,8 +341,8 @@ Picture everyCellKind(bool forAnsi) {
 TEST_F(PictureCommands, ArtRoundTripsGiveTheSamePicture) {
     for (const char* art : {"out.bin", "out.ans"}) {
         SCOPED_TRACE(art);
-        for (const std::string& picture :
-             {readFile(BRIQ_SHIPPED_PICTURE), everyCellKind(std::string(art) == "out.ans").file()}) {
+        for (const std::string& picture : {readFile(BRIQ_SHIPPED_PICTURE),
+                                           everyCellKind(std::string(art) == "out.ans").file()}) {
             put("in.dat", picture);
             ToolRun exported = run(std::string("export in.dat -o ") + art);
             ASSERT_EQ(exported.status, 0) << exported.errors;
@@ -349,7 +373,10 @@ TEST_F(PictureCommands, BinaryExportIsTheBodyWithASauceRecord) {
 
 TEST_F(PictureCommands, AnsiExportWritesControlCharactersAsLookAlikes) {
     Picture picture;
-    picture.write(1, 1, "a\x1b" "b\x0d" "c\x1a");
+    picture.write(1, 1,
+                  "a\x1b"
+                  "b\x0d"
+                  "c\x1a");
     put("in.dat", picture.file());
     ToolRun result = run("export in.dat -o out.ans");
     ASSERT_EQ(result.status, 0);
@@ -358,7 +385,10 @@ TEST_F(PictureCommands, AnsiExportWritesControlCharactersAsLookAlikes) {
         << result.errors;
     ASSERT_EQ(run("import out.ans -o back.dat").status, 0);
     Picture expected;
-    expected.write(1, 1, "a\x11" "b\x0e" "c\x10");
+    expected.write(1, 1,
+                   "a\x11"
+                   "b\x0e"
+                   "c\x10");
     EXPECT_TRUE(readFile(path("back.dat")) == expected.file());
 }
 
@@ -424,7 +454,8 @@ TEST_F(PictureCommands, BadInputsAreToldAndNothingIsWritten) {
     const std::vector<BadInputCase> cases = {
         {"export_header_cut_short", "export in.dat -o out.bin", std::string("\xFD\x00\xB8", 3),
          "in.dat, byte 3: the picture file is cut short: 3 of the header's 7 bytes"},
-        {"export_empty", "export in.dat -o out.png", "", "in.dat, byte 0: the picture file is cut short"},
+        {"export_empty", "export in.dat -o out.png", "",
+         "in.dat, byte 0: the picture file is cut short"},
         {"export_body_cut_short", "export in.dat -o out.ans", good.substr(0, 1007),
          "in.dat, byte 1007: the picture's body is cut short: 1000 of 4000 bytes"},
         {"preview_body_cut_short", "preview in.dat -o out.png", good.substr(0, 11),
@@ -435,7 +466,8 @@ TEST_F(PictureCommands, BadInputsAreToldAndNothingIsWritten) {
          std::string(15, '\n'), "in.dat, byte 14, line 15: the form asks only 14 questions"},
         {"preview_control_character", "preview good.dat -o out.png --answers in.dat", "a\tb",
          "in.dat, byte 0, line 1: a control character"},
-        {"check_header_cut_short", "check in.dat", "\xFD", "in.dat, byte 1: the picture file is cut short"},
+        {"check_header_cut_short", "check in.dat", "\xFD",
+         "in.dat, byte 1: the picture file is cut short"},
     };
     for (const BadInputCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -445,16 +477,17 @@ TEST_F(PictureCommands, BadInputsAreToldAndNothingIsWritten) {
         put("in.dat", c.file);
         ToolRun result = run(c.arguments);
         EXPECT_EQ(result.status, 1);
-        EXPECT_NE(result.errors.find(std::string("briq-req-pic: ") + c.complaint), std::string::npos)
+        EXPECT_NE(result.errors.find(std::string("briq-req-pic: ") + c.complaint),
+                  std::string::npos)
             << result.errors;
         EXPECT_EQ(names(), (std::vector<std::string>{"good.dat", "in.dat"}));
     }
 }
 
 TEST_F(PictureCommands, RefusesWrongArguments) {
-    for (const char* arguments : {"export", "export a.dat", "export a.dat -o out.gif",
-                                  "export a.dat -o x --format jpg", "check", "check a b",
-                                  "preview a.dat", "preview -o x.png", "import a.xb --format gif"}) {
+    for (const char* arguments :
+         {"export", "export a.dat", "export a.dat -o out.gif", "export a.dat -o x --format jpg",
+          "check", "check a b", "preview a.dat", "preview -o x.png", "import a.xb --format gif"}) {
         SCOPED_TRACE(arguments);
         ToolRun result = run(arguments);
         EXPECT_EQ(result.status, 2);
@@ -529,7 +562,8 @@ TEST_F(PictureCommands, PreviewShowsTheFormAtTheFirstQuestionAndAfterTheLastAnsw
     picture.write(23, 3, std::string(78, '\xDB'), 0x04);  // red under the whole prompt line
     put("in.dat", picture.file());
     std::string answers;
-    for (int i = 1; i <= 14; ++i) answers += std::string(static_cast<std::size_t>(i), '\xDB') + "\n";
+    for (int i = 1; i <= 14; ++i)
+        answers += std::string(static_cast<std::size_t>(i), '\xDB') + "\n";
     put("answers.txt", answers);
     ToolRun result = run("preview in.dat -o form.png --answers answers.txt");
     ASSERT_EQ(result.status, 0) << result.errors;
@@ -571,7 +605,8 @@ TEST_F(PictureCommands, PreviewWithoutAnswersTypesSampleOnes) {
     // Some of the first answer's glyph at row 5, column 15 of the second screen is grey.
     bool grey = false;
     for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 8; ++x) grey = grey || image.at(14 * 8 + x, (26 + 4) * 16 + y) == kFormColours[7];
+        for (int x = 0; x < 8; ++x)
+            grey = grey || image.at(14 * 8 + x, (26 + 4) * 16 + y) == kFormColours[7];
     EXPECT_TRUE(grey);
 }
 

@@ -22,7 +22,9 @@ std::string readFile(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::string word(int value) { return {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)}; }
+std::string word(int value) {
+    return {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
+}
 
 std::string repeat(const std::string& s, int n) {
     std::string out;
@@ -31,7 +33,8 @@ std::string repeat(const std::string& s, int n) {
 }
 
 // A SAUCE trailer: end of text, the COMNT block if any, the record.
-std::string sauce(int dataType, int fileType, int flags, const std::vector<std::string>& comments = {}) {
+std::string sauce(int dataType, int fileType, int flags,
+                  const std::vector<std::string>& comments = {}) {
     std::string block;
     if (!comments.empty()) block = "COMNT";
     for (std::string line : comments) {
@@ -87,7 +90,8 @@ protected:
 
     fs::path picture() const { return dir_ / "out.dat"; }
 
-    ToolRun import(const std::string& name, const std::string& bytes, const std::string& options = "") {
+    ToolRun import(const std::string& name, const std::string& bytes,
+                   const std::string& options = "") {
         std::ofstream(dir_ / name, std::ios::binary) << bytes;
         std::string command = std::string("'") + BRIQ_PIC_BINARY + "' import '" +
                               (dir_ / name).string() + "' -o '" + picture().string() + "' " +
@@ -101,7 +105,8 @@ protected:
 
     std::vector<std::string> names() const {
         std::vector<std::string> found;
-        for (const auto& entry : fs::directory_iterator(dir_)) found.push_back(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(dir_))
+            found.push_back(entry.path().filename().string());
         return found;
     }
 
@@ -118,7 +123,8 @@ struct Run {
 
 std::vector<Run> fullRows(int rows, char character) {
     std::vector<Run> runs;
-    for (int row = 1; row <= rows; ++row) runs.push_back({row, 1, std::string(80, character), 0x07});
+    for (int row = 1; row <= rows; ++row)
+        runs.push_back({row, 1, std::string(80, character), 0x07});
     return runs;
 }
 
@@ -133,42 +139,99 @@ struct FormatCase {
 
 const std::vector<FormatCase>& formatCases() {
     static const std::vector<FormatCase> cases = {
-        {"bin_rows_of_160_bytes", "a.bin", repeat("a\x1e", 80) + "b\x4f" + "c\x8a",
+        {"bin_rows_of_160_bytes",
+         "a.bin",
+         repeat("a\x1e", 80) + "b\x4f" + "c\x8a",
          {{1, 1, std::string(80, 'a'), 0x1E}, {2, 1, "b", 0x4F}, {2, 2, "c", 0x8A}}},
-        {"bin_width_from_sauce", "a.BIN", "ab" "cd" "ef" "gh" + sauce(5, 1, 0),
+        {"bin_width_from_sauce",
+         "a.BIN",
+         "ab"
+         "cd"
+         "ef"
+         "gh" +
+             sauce(5, 1, 0),
          {{1, 1, "a", 'b'}, {1, 2, "c", 'd'}, {2, 1, "e", 'f'}, {2, 2, "g", 'h'}}},
-        {"bin_sauce_with_comments", "a.bin", "xy" + sauce(5, 40, 0, {"for the form", "second"}),
+        {"bin_sauce_with_comments",
+         "a.bin",
+         "xy" + sauce(5, 40, 0, {"for the form", "second"}),
          {{1, 1, "x", 'y'}}},
-        {"bin_ice_colours_lose_the_bright_background", "a.bin", "B\xc7" + sauce(5, 40, 1),
-         {{1, 1, "B", 0x47}}, {"1 cell has a bright background"}},
-        {"bin_wider_than_80_is_cut", "a.bin", repeat("w\x07", 100) + "z\x07" + sauce(5, 50, 0),
+        {"bin_ice_colours_lose_the_bright_background",
+         "a.bin",
+         "B\xc7" + sauce(5, 40, 1),
+         {{1, 1, "B", 0x47}},
+         {"1 cell has a bright background"}},
+        {"bin_wider_than_80_is_cut",
+         "a.bin",
+         repeat("w\x07", 100) + "z\x07" + sauce(5, 50, 0),
          {{1, 1, std::string(80, 'w'), 0x07}, {2, 1, "z", 0x07}},
          {"art is 100 columns wide; columns 81 to 100 were cut"}},
-        {"bin_taller_than_25_is_cut", "a.bin", repeat(repeat("r\x07", 80), 26) + "s\x07",
-         fullRows(25, 'r'), {"art is 27 rows tall; rows 26 to 27 were cut"}},
-        {"format_option_overrides_the_name", "a.ans", "q\x1f", {{1, 1, "q", 0x1F}}, {},
+        {"bin_taller_than_25_is_cut",
+         "a.bin",
+         repeat(repeat("r\x07", 80), 26) + "s\x07",
+         fullRows(25, 'r'),
+         {"art is 27 rows tall; rows 26 to 27 were cut"}},
+        {"format_option_overrides_the_name",
+         "a.ans",
+         "q\x1f",
+         {{1, 1, "q", 0x1F}},
+         {},
          "--format bin"},
-        {"xbin_plain", "a.xb", xbin::header(2, 2, 0) + "a\x01" "b\x02" "c\x03" "d\x84",
+        {"xbin_plain",
+         "a.xb",
+         xbin::header(2, 2, 0) + "a\x01"
+                                 "b\x02"
+                                 "c\x03"
+                                 "d\x84",
          {{1, 1, "a", 1}, {1, 2, "b", 2}, {2, 1, "c", 3}, {2, 2, "d", 0x84}}},
-        {"xbin_runs_of_each_kind", "a.xb",
-         xbin::header(3, 3, xbin::compressed) + "\x01" "a\x01" "b\x02" + "\x42" "c\x03\x04\x05" +
-             "\x82\x06" "def" + "\xc0" "g\x0e",
-         {{1, 1, "a", 1}, {1, 2, "b", 2}, {1, 3, "c", 3}, {2, 1, "c", 4}, {2, 2, "c", 5},
-          {2, 3, "d", 6}, {3, 1, "ef", 6}, {3, 3, "g", 0x0E}}},
-        {"xbin_non_blink_is_ice", "a.xb", xbin::header(1, 1, xbin::nonBlink) + "B\xc7",
-         {{1, 1, "B", 0x47}}, {"bright background"}},
-        {"xbin_standard_palette_is_no_news", "a.xb",
-         xbin::header(1, 1, xbin::palette) + xbin::standardPalette() + "p\x07", {{1, 1, "p", 7}}},
-        {"xbin_own_palette_and_font_are_ignored", "a.xb",
+        {"xbin_runs_of_each_kind",
+         "a.xb",
+         xbin::header(3, 3, xbin::compressed) +
+             "\x01"
+             "a\x01"
+             "b\x02" +
+             "\x42"
+             "c\x03\x04\x05" +
+             "\x82\x06"
+             "def" +
+             "\xc0"
+             "g\x0e",
+         {{1, 1, "a", 1},
+          {1, 2, "b", 2},
+          {1, 3, "c", 3},
+          {2, 1, "c", 4},
+          {2, 2, "c", 5},
+          {2, 3, "d", 6},
+          {3, 1, "ef", 6},
+          {3, 3, "g", 0x0E}}},
+        {"xbin_non_blink_is_ice",
+         "a.xb",
+         xbin::header(1, 1, xbin::nonBlink) + "B\xc7",
+         {{1, 1, "B", 0x47}},
+         {"bright background"}},
+        {"xbin_standard_palette_is_no_news",
+         "a.xb",
+         xbin::header(1, 1, xbin::palette) + xbin::standardPalette() + "p\x07",
+         {{1, 1, "p", 7}}},
+        {"xbin_own_palette_and_font_are_ignored",
+         "a.xb",
          xbin::header(1, 1, xbin::palette | xbin::font, 8) + xbin::standardPalette(6) +
              std::string(256 * 8, '\x55') + "f\x07",
          {{1, 1, "f", 7}},
-         {"palette (colours 6 differ) is ignored", "font (256 characters, 8 pixels high) is ignored"}},
-        {"xbin_wider_and_taller_than_the_page", "a.xb",
-         xbin::header(81, 26, xbin::compressed) + repeat("\xff" "x\x07", 32) + "\xf9" "y\x07",
+         {"palette (colours 6 differ) is ignored",
+          "font (256 characters, 8 pixels high) is ignored"}},
+        {"xbin_wider_and_taller_than_the_page",
+         "a.xb",
+         xbin::header(81, 26, xbin::compressed) +
+             repeat("\xff"
+                    "x\x07",
+                    32) +
+             "\xf9"
+             "y\x07",
          fullRows(25, 'x'),
          {"art is 26 rows tall", "art is 81 columns wide"}},
-        {"xbin_with_sauce", "a.xb", xbin::header(1, 1, 0) + "s\x07" + sauce(6, 0, 0, {"hi"}),
+        {"xbin_with_sauce",
+         "a.xb",
+         xbin::header(1, 1, 0) + "s\x07" + sauce(6, 0, 0, {"hi"}),
          {{1, 1, "s", 7}}},
     };
     return cases;
@@ -214,23 +277,36 @@ struct MalformedCase {
 TEST_F(PictureFormats, RejectsMalformedFilesAndWritesNothing) {
     const std::vector<MalformedCase> cases = {
         {"bin_ends_inside_a_cell", "a.bin", "abc", "byte 2: the art ends inside a cell"},
-        {"xbin_header_cut_short", "a.xb", "XBIN\x1a\x01", "byte 6: the XBin header is cut short: 6 of 11 bytes"},
-        {"xbin_wrong_id", "a.xb", "XBIM\x1a" + word(1) + word(1) + std::string("\x10\0", 2) + "a\x07",
+        {"xbin_header_cut_short", "a.xb", "XBIN\x1a\x01",
+         "byte 6: the XBin header is cut short: 6 of 11 bytes"},
+        {"xbin_wrong_id", "a.xb",
+         "XBIM\x1a" + word(1) + word(1) + std::string("\x10\0", 2) + "a\x07",
          "byte 3: not an XBin file"},
         {"xbin_no_columns", "a.xb", xbin::header(0, 1, 0), "byte 5: the XBin is 0 columns wide"},
-        {"xbin_palette_cut_short", "a.xb", xbin::header(1, 1, xbin::palette) + std::string(20, '\0'),
+        {"xbin_palette_cut_short", "a.xb",
+         xbin::header(1, 1, xbin::palette) + std::string(20, '\0'),
          "byte 31: the XBin palette is cut short: 20 of 48 bytes"},
         {"xbin_font_cut_short", "a.xb", xbin::header(1, 1, xbin::font) + std::string(100, '\0'),
          "byte 111: the XBin font is cut short: 100 of 4096 bytes"},
         {"xbin_font_of_no_height", "a.xb", xbin::header(1, 1, xbin::font, 0),
          "byte 9: the XBin's font is 0 pixels high"},
-        {"xbin_plain_image_cut_short", "a.xb", xbin::header(2, 2, 0) + "a\x07" "b\x07" "c",
+        {"xbin_plain_image_cut_short", "a.xb",
+         xbin::header(2, 2, 0) + "a\x07"
+                                 "b\x07"
+                                 "c",
          "byte 16: the XBin image (2 x 2 cells) is cut short: 5 of 8 bytes"},
-        {"xbin_runs_stop_early", "a.xb", xbin::header(2, 2, xbin::compressed) + "\xc1" "a\x07",
+        {"xbin_runs_stop_early", "a.xb",
+         xbin::header(2, 2, xbin::compressed) + "\xc1"
+                                                "a\x07",
          "byte 14: the XBin image is cut short: 2 cells are missing"},
-        {"xbin_run_cut_inside", "a.xb", xbin::header(2, 2, xbin::compressed) + "\x03" "a\x07" "b",
+        {"xbin_run_cut_inside", "a.xb",
+         xbin::header(2, 2, xbin::compressed) + "\x03"
+                                                "a\x07"
+                                                "b",
          "byte 15: the XBin image is cut short inside a run"},
-        {"xbin_run_past_the_end", "a.xb", xbin::header(2, 1, xbin::compressed) + "\xc2" "a\x07",
+        {"xbin_run_past_the_end", "a.xb",
+         xbin::header(2, 1, xbin::compressed) + "\xc2"
+                                                "a\x07",
          "byte 11: an XBin run of 3 cells goes past the end of the image (2 cells left)"},
         {"sauce_comments_missing", "a.bin", "ab" + sauce(5, 40, 0, {"x"}).substr(70),
          "byte 106: SAUCE record claims 1 comment lines (69 bytes) but only 2 bytes"},
@@ -240,7 +316,8 @@ TEST_F(PictureFormats, RejectsMalformedFilesAndWritesNothing) {
         std::ofstream(picture(), std::ios::binary) << "old";
         ToolRun result = import(c.file, c.bytes);
         EXPECT_EQ(result.status, 1);
-        EXPECT_NE(result.errors.find((dir_ / c.file).string() + ", " + c.complaint), std::string::npos)
+        EXPECT_NE(result.errors.find((dir_ / c.file).string() + ", " + c.complaint),
+                  std::string::npos)
             << result.errors;
         EXPECT_NE(result.errors.find("nothing written"), std::string::npos);
         EXPECT_EQ(readFile(picture()), "old");

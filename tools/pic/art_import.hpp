@@ -27,7 +27,7 @@ struct ArtImport {
     PicturePage page;                   // blank when `error` is set
     std::vector<std::string> warnings;  // what was cut, dropped or ignored
     std::optional<SauceRecord> sauce;
-    std::optional<ArtError> error;      // the file is malformed; nothing of it is to be used
+    std::optional<ArtError> error;  // the file is malformed; nothing of it is to be used
 };
 
 // The SAUCE record and its COMNT block are split off first; a record may widen the art

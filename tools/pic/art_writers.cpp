@@ -113,7 +113,8 @@ WrittenArt ansiArt(const PicturePage& page) {
     if (pen != PictureCell{}.attribute) text += "\x1b[0m";
     art.bytes.assign(text.begin(), text.end());
     if (replaced > 0) {
-        art.warnings.push_back(std::to_string(replaced) + (replaced == 1 ? " cell holds" : " cells hold") +
+        art.warnings.push_back(std::to_string(replaced) +
+                               (replaced == 1 ? " cell holds" : " cells hold") +
                                " a character that ANSI art takes for a control (07h, 09h, 0Ah,"
                                " 0Dh, 1Ah or 1Bh); written as a look-alike");
     }

@@ -64,7 +64,8 @@ int runImport(std::span<const std::string_view> arguments) {
     std::optional<ImportRequest> request = parseArguments(arguments);
     if (!request) return usageError("import", kImportUsage);
     // Without a known ending the art is taken for ANSI, the commonest kind.
-    const ArtFormat format = request->format.value_or(formatOfName(request->art).value_or(ArtFormat::ansi));
+    const ArtFormat format =
+        request->format.value_or(formatOfName(request->art).value_or(ArtFormat::ansi));
 
     std::vector<std::uint8_t> file = readWholeFile(request->art);
     ArtImport imported = importArt(file, format);

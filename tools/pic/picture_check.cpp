@@ -20,13 +20,15 @@ std::string hex(std::uint32_t value, int digits) {
 
 // A cell shows something when its glyph is not blank or its background is not black.
 bool drawn(const PictureCell& cell) {
-    const bool blankGlyph = cell.character == 0x00 || cell.character == 0x20 || cell.character == 0xFF;
+    const bool blankGlyph =
+        cell.character == 0x00 || cell.character == 0x20 || cell.character == 0xFF;
     return !blankGlyph || (cell.attribute & 0x70) != 0;
 }
 
 // One finding a place: the cells from its first drawn one to its last, blanks between them
 // included, so that a line of art reads as it looks.
-void checkPlace(const PicturePage& page, const FormPlace& place, std::vector<std::string>& findings) {
+void checkPlace(const PicturePage& page, const FormPlace& place,
+                std::vector<std::string>& findings) {
     int start = 0;
     int end = 0;
     for (int column = place.first; column <= place.last; ++column) {
@@ -56,17 +58,20 @@ void checkHeader(const PictureFile& picture, std::vector<std::string>& findings)
                            " the picture missing and ends");
     }
     if (picture.length > 0 && picture.bytesOnPage == 0) {
-        findings.push_back(aim + ", wholly outside the page (B8000H to B8F9FH): the form asks"
-                                 " its questions over a blank page");
+        findings.push_back(aim +
+                           ", wholly outside the page (B8000H to B8F9FH): the form asks"
+                           " its questions over a blank page");
     } else if (picture.bytesOnPage < picture.bodyHeld) {
-        findings.push_back(aim + ": " + std::to_string(picture.bodyHeld - picture.bytesOnPage) +
-                           " of its bytes fall outside the page (B8000H to B8F9FH) and are dropped");
+        findings.push_back(
+            aim + ": " + std::to_string(picture.bodyHeld - picture.bytesOnPage) +
+            " of its bytes fall outside the page (B8000H to B8F9FH) and are dropped");
     }
     if (picture.length == 0) {
         findings.push_back("the body is empty: the form asks its questions over a blank page");
     } else if (picture.bytesOnPage > 0 && picture.bytesOnPage < kPageBytes) {
-        findings.push_back("the body covers " + std::to_string(picture.bytesOnPage) + " of the page's " +
-                           std::to_string(kPageBytes) + " bytes; the rest stays blank");
+        findings.push_back("the body covers " + std::to_string(picture.bytesOnPage) +
+                           " of the page's " + std::to_string(kPageBytes) +
+                           " bytes; the rest stays blank");
     }
 }
 

@@ -17,10 +17,10 @@ std::uint16_t word(std::span<const std::uint8_t> bytes, std::size_t at) {
 
 PictureFile readPictureFile(std::span<const std::uint8_t> file) {
     if (file.size() < kPictureHeaderBytes) {
-        throw InputError(file.size(), "the picture file is cut short: " +
-                                          std::to_string(file.size()) +
-                                          " of the header's 7 bytes; the form would report it"
-                                          " missing");
+        throw InputError(file.size(),
+                         "the picture file is cut short: " + std::to_string(file.size()) +
+                             " of the header's 7 bytes; the form would report it"
+                             " missing");
     }
     PictureFile picture;
     picture.marker = file[0];
@@ -43,9 +43,9 @@ PictureFile readPictureFile(std::span<const std::uint8_t> file) {
 PictureFile readCompletePictureFile(std::span<const std::uint8_t> file) {
     PictureFile picture = readPictureFile(file);
     if (!picture.complete()) {
-        throw InputError(file.size(), "the picture's body is cut short: " +
-                                          std::to_string(picture.bodyHeld) + " of " +
-                                          std::to_string(picture.length) + " bytes");
+        throw InputError(file.size(),
+                         "the picture's body is cut short: " + std::to_string(picture.bodyHeld) +
+                             " of " + std::to_string(picture.length) + " bytes");
     }
     return picture;
 }

@@ -19,9 +19,9 @@ struct PictureFile {
     std::uint16_t segment = 0;
     std::uint16_t offset = 0;
     std::uint16_t length = 0;
-    std::size_t bodyHeld = 0;      // body bytes the file holds: `length`, or fewer when cut
-    std::size_t trailingBytes = 0; // bytes after the body, which the form never reads
-    std::size_t bytesOnPage = 0;   // body bytes whose place lies in the page
+    std::size_t bodyHeld = 0;       // body bytes the file holds: `length`, or fewer when cut
+    std::size_t trailingBytes = 0;  // bytes after the body, which the form never reads
+    std::size_t bytesOnPage = 0;    // body bytes whose place lies in the page
     // The page as the form shows it after loading: the stored bytes over the blank cells in
     // light grey on black that its first clear leaves.
     PicturePage page;

@@ -1,11 +1,10 @@
 #include "pic/png_renderer.hpp"
 
+#include <ansilove.h>
 #include <sys/mman.h>
 
 #include <stdexcept>
 #include <string>
-
-#include <ansilove.h>
 
 #include "pic/page_palette.hpp"
 
@@ -40,10 +39,12 @@ std::vector<std::uint8_t> xbinOf(std::span<const PictureCell> cells) {
 class AnsiloveContext {
 public:
     AnsiloveContext() {
-        if (ansilove_init(&context_, &options_) != 0) throw std::runtime_error("cannot start libansilove");
+        if (ansilove_init(&context_, &options_) != 0)
+            throw std::runtime_error("cannot start libansilove");
     }
     ~AnsiloveContext() {
-        context_.buffer = static_cast<std::uint8_t*>(MAP_FAILED);  // the input is ours, not a mapping
+        context_.buffer =
+            static_cast<std::uint8_t*>(MAP_FAILED);  // the input is ours, not a mapping
         ansilove_clean(&context_);
     }
     AnsiloveContext(const AnsiloveContext&) = delete;

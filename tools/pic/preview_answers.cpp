@@ -13,7 +13,11 @@ std::optional<std::string> cp437Of(const std::string& line) {
     std::string out;
     for (std::size_t i = 0; i < line.size();) {
         const auto lead = static_cast<unsigned char>(line[i]);
-        const int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+        const int length = lead < 0x80         ? 1
+                           : (lead >> 5) == 6  ? 2
+                           : (lead >> 4) == 14 ? 3
+                           : (lead >> 3) == 30 ? 4
+                                               : 0;
         if (length == 0 || i + static_cast<std::size_t>(length) > line.size()) return line;
         char32_t c = length == 1 ? lead : lead & (0x7F >> length);
         for (int k = 1; k < length; ++k) {
@@ -32,10 +36,20 @@ std::optional<std::string> cp437Of(const std::string& line) {
 }  // namespace
 
 std::vector<std::string> sampleAnswers() {
-    return {"Mira",          "+1 555 0123",      "The Lighthouse", "Harbour Net",
-            "Coast Link",    "",                 "",               "Keeper",
-            "Old Salt",      "Blue and gold please", "with the lighthouse in the middle",
-            "", "", ""};
+    return {"Mira",
+            "+1 555 0123",
+            "The Lighthouse",
+            "Harbour Net",
+            "Coast Link",
+            "",
+            "",
+            "Keeper",
+            "Old Salt",
+            "Blue and gold please",
+            "with the lighthouse in the middle",
+            "",
+            "",
+            ""};
 }
 
 AnswersRead readAnswers(std::span<const std::uint8_t> file) {
@@ -54,13 +68,15 @@ AnswersRead readAnswers(std::span<const std::uint8_t> file) {
         };
         if (number > kAnswerCount) return fail("the form asks only 14 questions");
         for (char c : line) {
-            if (static_cast<unsigned char>(c) < 0x20) return fail("a control character cannot be typed as text");
+            if (static_cast<unsigned char>(c) < 0x20)
+                return fail("a control character cannot be typed as text");
         }
         std::optional<std::string> text = cp437Of(line);
         if (!text) return fail("a character that code page 437 lacks");
         if (!takeField(*text)) {
-            return fail("the form would ask again (\"Redo from start\"): a comma, or a quote"
-                        " other than around the whole answer");
+            return fail(
+                "the form would ask again (\"Redo from start\"): a comma, or a quote"
+                " other than around the whole answer");
         }
         read.answers.push_back(*text);
         lineStart = end + 1;

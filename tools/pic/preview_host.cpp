@@ -32,11 +32,14 @@ public:
     }
     std::size_t read(Handle, std::span<std::uint8_t> buffer) override {
         const std::size_t count = std::min(buffer.size(), picture_.size() - position_);
-        std::copy_n(picture_.begin() + static_cast<std::ptrdiff_t>(position_), count, buffer.begin());
+        std::copy_n(picture_.begin() + static_cast<std::ptrdiff_t>(position_), count,
+                    buffer.begin());
         position_ += count;
         return count;
     }
-    std::optional<Handle> openExistingForWriting(const std::string&) override { return std::nullopt; }
+    std::optional<Handle> openExistingForWriting(const std::string&) override {
+        return std::nullopt;
+    }
     void createEmpty(const std::string&) override {}
     void cutAt(Handle, std::uint64_t) override {}
     void write(Handle, std::span<const std::uint8_t>) override {}

@@ -22,7 +22,6 @@ constexpr std::uint8_t palette = 0x01, font = 0x02, compressed = 0x04, nonBlink 
                        wideFont = 0x10;
 }
 
-
 class XBinReader {
 public:
     explicit XBinReader(std::span<const std::uint8_t> file) : file_(file) {}
@@ -66,9 +65,9 @@ ImportedArt XBinReader::read() {
 // The next `bytes` bytes, or an InputError at the end of the file saying what was cut.
 std::span<const std::uint8_t> XBinReader::need(std::size_t bytes, const std::string& what) const {
     if (file_.size() - at_ < bytes) {
-        throw InputError(file_.size(), what + " is cut short: " +
-                                           std::to_string(file_.size() - at_) + " of " +
-                                           std::to_string(bytes) + " bytes");
+        throw InputError(file_.size(), what +
+                                           " is cut short: " + std::to_string(file_.size() - at_) +
+                                           " of " + std::to_string(bytes) + " bytes");
     }
     return file_.subspan(at_, bytes);
 }
@@ -115,8 +114,8 @@ void XBinReader::readFont() {
         const std::size_t characters = wide ? 512 : 256;
         need(characters * static_cast<std::size_t>(fontHeight_), "the XBin font");
         at_ += characters * static_cast<std::size_t>(fontHeight_);
-        warnings_.push_back("the XBin's own font (" + std::to_string(characters) +
-                            " characters, " + std::to_string(fontHeight_) +
+        warnings_.push_back("the XBin's own font (" + std::to_string(characters) + " characters, " +
+                            std::to_string(fontHeight_) +
                             " pixels high) is ignored: the form shows the PC's code page 437 font" +
                             (wide ? "; attribute bit 3 shows as a bright foreground" : ""));
     } else if (fontHeight_ != kPageFontHeight) {
@@ -147,8 +146,8 @@ void XBinReader::readCompressedCells(RawCells& cells) {
     while (left > 0) {
         const std::size_t runAt = at_;
         if (at_ >= file_.size()) {
-            throw InputError(at_, "the XBin image is cut short: " + std::to_string(left) +
-                                      " cells are missing");
+            throw InputError(
+                at_, "the XBin image is cut short: " + std::to_string(left) + " cells are missing");
         }
         const std::uint8_t control = file_[at_++];
         const std::size_t count = (control & 0x3F) + 1u;
