@@ -8,7 +8,7 @@ set -eu
 build=$1
 seconds=$2
 source_dir=$(cd "$(dirname "$0")" && pwd)
-targets="picture_loader key_decoder field_rules upload_settings picture_import"
+targets="picture_loader key_decoder field_rules upload_settings import_ansi import_binary import_xbin"
 
 for target in $targets; do
     binary="$build/fuzz/fuzz_$target"
@@ -23,7 +23,7 @@ for target in $targets; do
     # read in parts; art files run to some kilobytes.
     case "$target" in
         picture_loader) max_len=66000 ;;
-        picture_import) max_len=16384 ;;
+        import_*) max_len=16384 ;;
         *) max_len=4096 ;;
     esac
 
