@@ -48,8 +48,8 @@ struct Look {
 
 using PageLooks = std::array<Look, TextScreen::kRows * TextScreen::kColumns>;
 
-// Every byte's glyph and every attribute's pen, worked out once: the page is looked at
-// whole on every present, which happens on every key.
+// Every byte's glyph and every attribute's pen, worked out once: the rows that changed are
+// looked at again on every present, which happens on every key.
 struct LookTables {
     std::array<char32_t, 256> glyphs{};
     std::array<Pen, 256> pens{};
@@ -61,16 +61,6 @@ struct LookTables {
     }
 };
 
-PageLooks looksOf(const TextScreen& screen, bool utf8) {
-    static const LookTables utf8Tables(true);
-    static const LookTables rawTables(false);
-    const LookTables& tables = utf8 ? utf8Tables : rawTables;
-    PageLooks looks;
-    auto page = screen.page();
-    for (std::size_t i = 0; i < looks.size(); ++i)
-        looks[i] = Look{tables.glyphs[page[2 * i]], tables.pens[page[2 * i + 1]]};
-    return looks;
-}
 
 bool looksSame(const SentCell& sent, const Look& look) {
     if (sent.glyph != look.glyph || sent.pen.background != look.pen.background) return false;
@@ -82,6 +72,10 @@ bool looksSame(const SentCell& sent, const Look& look) {
 
 struct SentTerminal {
     std::array<SentCell, TextScreen::kRows * TextScreen::kColumns> cells{};
+    // The page the cells were last brought in line with: a row whose bytes are the same
+    // again needs no look.
+    std::optional<std::array<std::uint8_t, TextScreen::kPageBytes>> page;
+    PageLooks looks{};  // how that page looks, row by row as rows change
     std::optional<Pen> pen;
     std::optional<CursorPlace> cursor;
     Visibility visibility = Visibility::unknown;
@@ -97,6 +91,44 @@ struct SentTerminal {
 };
 
 namespace {
+
+using RowMask = std::array<bool, TextScreen::kRows>;
+
+constexpr RowMask allRows() {
+    RowMask rows{};
+    rows.fill(true);
+    return rows;
+}
+
+// The rows whose page bytes changed since the terminal was last brought in line.
+RowMask changedRows(const SentTerminal& sent, const TextScreen& screen) {
+    if (!sent.page) return allRows();
+    RowMask rows{};
+    auto page = screen.page();
+    constexpr std::size_t kRowBytes = 2 * TextScreen::kColumns;
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        rows[row] = !std::equal(page.begin() + row * kRowBytes, page.begin() + (row + 1) * kRowBytes,
+                                sent.page->begin() + row * kRowBytes);
+    }
+    return rows;
+}
+
+void refreshLooks(SentTerminal& sent, const TextScreen& screen, const RowMask& rows, bool utf8) {
+    static const LookTables utf8Tables(true);
+    static const LookTables rawTables(false);
+    const LookTables& tables = utf8 ? utf8Tables : rawTables;
+    auto page = screen.page();
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        if (!rows[row]) continue;
+        for (std::size_t i = row * TextScreen::kColumns; i < (row + 1) * TextScreen::kColumns; ++i)
+            sent.looks[i] = Look{tables.glyphs[page[2 * i]], tables.pens[page[2 * i + 1]]};
+    }
+}
+
+void notePage(SentTerminal& sent, const TextScreen& screen) {
+    sent.page.emplace();
+    std::copy(screen.page().begin(), screen.page().end(), sent.page->begin());
+}
 
 struct PaintSetting {
     TerminalSize size;
@@ -125,8 +157,9 @@ public:
         sent_.outsideBackground = sent_.pen->background;
     }
 
-    void paintRows() {
-        for (int row = 1; row <= rows_; ++row) paintRow(row);
+    void paintRows(const RowMask& rows = allRows()) {
+        for (int row = 1; row <= rows_; ++row)
+            if (rows[static_cast<std::size_t>(row - 1)]) paintRow(row);
     }
 
     // The cursor's place on the terminal for a page place, column 81 shown at 80.
@@ -341,31 +374,36 @@ private:
     PenDialect dialect_;
 };
 
-std::size_t visibleGlyphs(const PageLooks& looks, TerminalSize size) {
+// Whether the visible page holds at least `enough` glyphs (counting stops there).
+bool holdsGlyphs(const PageLooks& looks, TerminalSize size, std::size_t enough) {
     std::size_t count = 0;
     for (int row = 1; row <= std::min(size.rows, TextScreen::kRows); ++row) {
         for (int column = 1; column <= std::min(size.columns, TextScreen::kColumns); ++column) {
+            if (count >= enough) return true;
             if (!looks[static_cast<std::size_t>((row - 1) * TextScreen::kColumns + column - 1)].blank())
                 ++count;
         }
     }
-    return count;
+    return count >= enough;
 }
 
 // The page's changes, by whichever is shorter: painting only the cells that changed, or
 // erasing the terminal first (shorter after the page was cleared). `whole` erases always.
 std::string paintChanges(SentTerminal& sent, const PageLooks& looks, PaintSetting setting,
-                         bool whole) {
-    const SentTerminal before = sent;
+                         bool whole, const RowMask& changedRows) {
+    // Erasing starts from nothing on the terminal but the pen.
+    const std::optional<Pen> penBefore = sent.pen;
     std::string changed;
     if (!whole) {
-        Painter(sent, changed, looks, setting).paintRows();
+        Painter(sent, changed, looks, setting).paintRows(changedRows);
         // Erasing costs the erase and at least a byte for every glyph on the page; most
         // presents change a cell or two and need not paint the page a second time to know.
-        if (changed.size() <= kEraseScreen.size() + visibleGlyphs(looks, setting.size))
+        if (changed.size() <= kEraseScreen.size() ||
+            holdsGlyphs(looks, setting.size, changed.size() - kEraseScreen.size()))
             return changed;
     }
-    SentTerminal erasedSent = before;
+    SentTerminal erasedSent = sent;
+    erasedSent.pen = penBefore;
     std::string erased;
     Painter erasing(erasedSent, erased, looks, setting);
     erasing.eraseAll();
@@ -407,9 +445,12 @@ std::string TerminalRenderer::present(const TextScreen& screen, int bells) {
         out += kCursorHidden;
         sent_->visibility = Visibility::hidden;
     }
-    PageLooks looks = looksOf(screen, capabilities_.utf8);
+    const RowMask rows = changedRows(*sent_, screen);
+    refreshLooks(*sent_, screen, rows, capabilities_.utf8);
+    const PageLooks& looks = sent_->looks;
     PaintSetting setting = settingFor(capabilities_, size_);
-    out += paintChanges(*sent_, looks, setting, whole);
+    out += paintChanges(*sent_, looks, setting, whole, rows);
+    notePage(*sent_, screen);
     if (shown) {
         // The cursor is shown while an answer is typed, and typing writes in the page's
         // colour: taking that pen now lets each typed character go out as its glyph alone.
@@ -442,9 +483,12 @@ std::string TerminalRenderer::handBack(const TextScreen& screen, int bells) {
     handedBack_ = true;
     bool whole = repaint_;
     if (whole) *sent_ = SentTerminal{};
-    PageLooks looks = looksOf(screen, capabilities_.utf8);
+    const RowMask rows = changedRows(*sent_, screen);
+    refreshLooks(*sent_, screen, rows, capabilities_.utf8);
+    const PageLooks& looks = sent_->looks;
     PaintSetting setting = settingFor(capabilities_, size_);
-    out += paintChanges(*sent_, looks, setting, whole);
+    out += paintChanges(*sent_, looks, setting, whole, rows);
+    notePage(*sent_, screen);
     Painter painter(*sent_, out, looks, setting);
     painter.moveTo(painter.visiblePlace(screen.cursorRow(), screen.cursorColumn()));
     if (sent_->pen != Pen{}) out += kColoursReset;
