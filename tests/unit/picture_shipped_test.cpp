@@ -50,8 +50,8 @@ TEST_F(ShippedPicture, FillsTheWholeColourTextPage) {
     EXPECT_EQ(file_.substr(0, 7), std::string("\xFD\x00\xB8\x00\x00\xA0\x0F", 7));
 }
 
-// Where the form prints: answers, the prompt line (erased up to column 77), and row 24, which
-// a prompt's line end reaches.
+// Where the form prints: answers, the prompt line (erased up to column 77), and row 25, where
+// Ctrl-T shows the function-key line and blanks it again.
 struct Place {
     int row;
     int firstColumn;
@@ -63,7 +63,7 @@ TEST_F(ShippedPicture, LeavesTheFormsPlacesBlankOnBlack) {
     for (int row = 5; row <= 13; ++row) places.push_back({row, 15, 79});
     for (int row = 16; row <= 20; ++row) places.push_back({row, 3, 79});
     places.push_back({23, 3, 80});
-    places.push_back({24, 1, 80});
+    places.push_back({25, 1, 80});
     for (const Place& place : places) {
         for (int column = place.firstColumn; column <= place.lastColumn; ++column) {
             SCOPED_TRACE(std::to_string(place.row) + "," + std::to_string(column));
