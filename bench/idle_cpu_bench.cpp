@@ -28,7 +28,7 @@ void measureWait(PtyChild& form, const std::string& what, double seconds) {
 }  // namespace
 
 int main() {
-    const double seconds = secondsFromEnvironment("BRIQ_BENCH_IDLE_SECONDS", 10);
+    const double seconds = numberFromEnvironment("BRIQ_BENCH_IDLE_SECONDS", 10);
     PictureDirectory folder(BRIQ_SHIPPED_PICTURE);
     PtyChild form(BRIQ_REQ_BINARY, programEnvironment(true), folder.path());
     if (!form.readUntilSeen("Choose the artist", milliseconds(5000))) {

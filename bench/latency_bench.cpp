@@ -40,7 +40,7 @@ bool timeKey(PtyChild& child, char key, Sampled& into) {
 }  // namespace
 
 int main() {
-    const int keys = static_cast<int>(secondsFromEnvironment("BRIQ_BENCH_KEYS", 300));
+    const int keys = static_cast<int>(numberFromEnvironment("BRIQ_BENCH_KEYS", 300));
     PictureDirectory folder(BRIQ_SHIPPED_PICTURE);
     PtyChild form(BRIQ_REQ_BINARY, programEnvironment(true), folder.path());
     PtyChild echo(BRIQ_ECHO_BINARY, programEnvironment(true), folder.path());

@@ -173,7 +173,7 @@ PictureDirectory::~PictureDirectory() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-double secondsFromEnvironment(const char* name, double fallback) {
+double numberFromEnvironment(const char* name, double fallback) {
     const char* text = std::getenv(name);
     if (text == nullptr || *text == '\0') return fallback;
     char* end = nullptr;

@@ -74,7 +74,7 @@ private:
     std::string path_;
 };
 
-// Seconds from an environment variable, or the default when it is unset or bad.
-double secondsFromEnvironment(const char* name, double fallback);
+// A positive number from an environment variable, or the default when it is unset or bad.
+double numberFromEnvironment(const char* name, double fallback);
 
 }  // namespace briq::bench
