@@ -9,6 +9,11 @@
 // the pen takes the shortest SGR change, chosen over the whole sequence at once (a blank
 // leaves the foreground open); a whole-screen erase is used where it pays. Modes (autowrap,
 // cursor visibility and shape) cost their shortest sequence when they change.
+//
+// Left out on purpose: HT (tab stops are the user's, not ours), REP (BBS terminals do not
+// know it) and empty SGR parameters other than a lone reset. Left out because a lower bound
+// may be generous: the cost of a move after ECH is counted from where the erase left the
+// cursor, and the bottom-right cell is priced like any other.
 
 #include <cstddef>
 #include <optional>
