@@ -12,8 +12,9 @@
 //
 // Left out on purpose: HT (tab stops are the user's, not ours), REP (BBS terminals do not
 // know it) and empty SGR parameters other than a lone reset. Left out because a lower bound
-// may be generous: the cost of a move after ECH is counted from where the erase left the
-// cursor, and the bottom-right cell is priced like any other.
+// may be generous: writing correct cells again to move over them is priced whatever the pen,
+// an erase of the screen is taken to leave the cursor where it was, and the bottom-right cell
+// is priced like any other.
 
 #include <cstddef>
 #include <optional>
