@@ -62,6 +62,10 @@ std::vector<std::string> childEnvironment(const PtyOptions& options) {
     if (!hasName(environment, "TERM")) environment.push_back("TERM=xterm");
     if (!hasName(environment, "PATH")) environment.push_back("PATH=/usr/bin:/bin");
     if (!hasName(environment, "HOME")) environment.push_back("HOME=/tmp");
+    // The leak check of a sanitizer build opens /proc at exit, which a program whose file
+    // handles a test takes away (at start or while it runs) cannot; the unit tests check the
+    // same code for leaks. A build without sanitizers ignores the variable.
+    if (!hasName(environment, "ASAN_OPTIONS")) environment.push_back("ASAN_OPTIONS=detect_leaks=0");
     return environment;
 }
 
