@@ -1,4 +1,5 @@
-// .BIN art, bare cells as the picture tool may be given it: any bytes, with or without a SAUCE record.
+// .BIN art (bare cells) as the picture tool may be given it: any bytes, with or without a
+// SAUCE record.
 
 #include <cstddef>
 #include <cstdint>

@@ -68,7 +68,8 @@ void waitUntil(KeyDecoder& decoder, milliseconds arrival, std::vector<DecodedInp
 
 class Checker {
 public:
-    explicit Checker(KeyDecoder::Options options) : options_(options), whole_(options), single_(options) {}
+    explicit Checker(KeyDecoder::Options options)
+        : options_(options), whole_(options), single_(options) {}
 
     void chunk(milliseconds arrival, std::span<const std::uint8_t> bytes) {
         waitUntil(whole_, arrival, wholeOut_);
@@ -82,9 +83,11 @@ public:
     void finish(milliseconds now) {
         const std::array<std::uint8_t, 1> enter{kEnter};
         chunk(now + kLongPause, enter);
-        if (wholeOut_.size() != singleOut_.size()) broken("the same keys, read whole or byte by byte");
+        if (wholeOut_.size() != singleOut_.size())
+            broken("the same keys, read whole or byte by byte");
         for (std::size_t i = 0; i < wholeOut_.size(); ++i)
-            if (!same(wholeOut_[i], singleOut_[i])) broken("the same keys, read whole or byte by byte");
+            if (!same(wholeOut_[i], singleOut_[i]))
+                broken("the same keys, read whole or byte by byte");
         if (whole_.hasPendingBytes() || wholeOut_.empty() ||
             !isKey(wholeOut_.back(), KeyEvent::character(kEnter)))
             broken("after a long pause Enter is Enter: nothing stays half-read");

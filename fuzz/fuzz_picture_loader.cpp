@@ -54,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A screen that is not blank, so that a byte stored in the wrong place shows.
     TextScreen screen;
     std::array<std::uint8_t, TextScreen::kPageBytes> pattern{};
-    for (std::size_t i = 0; i < pattern.size(); ++i) pattern[i] = static_cast<std::uint8_t>(i * 7 + 1);
+    for (std::size_t i = 0; i < pattern.size(); ++i)
+        pattern[i] = static_cast<std::uint8_t>(i * 7 + 1);
     screen.storeBytes(0, pattern);
     const auto expected = expectedPage(file, screen);
 

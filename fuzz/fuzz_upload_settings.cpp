@@ -24,7 +24,8 @@ bool sameSettings(const UploadSettings& a, const UploadSettings& b) {
 
 bool isPlainLine(std::string_view text) {
     for (char c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) return false;
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E)
+            return false;
     return true;
 }
 
@@ -66,9 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view content(reinterpret_cast<const char*>(data), size);
     const briq::UploadSettingsResult result = briq::parseUploadSettings(content, kFileName);
     if (!result.ok()) {
-        if (!result.error.starts_with(std::string(kFileName) + " line ") || !isPlainLine(result.error))
+        if (!result.error.starts_with(std::string(kFileName) + " line ") ||
+            !isPlainLine(result.error))
             broken("an error is one plain line that names the file");
-        if (!sameSettings(result.settings, UploadSettings{})) broken("an error leaves the defaults");
+        if (!sameSettings(result.settings, UploadSettings{}))
+            broken("an error leaves the defaults");
         return 0;
     }
     const UploadSettings& s = result.settings;

@@ -8,7 +8,8 @@ set -eu
 build=$1
 seconds=$2
 source_dir=$(cd "$(dirname "$0")" && pwd)
-targets="picture_loader key_decoder field_rules upload_settings import_ansi import_binary import_xbin"
+targets="picture_loader key_decoder field_rules upload_settings"
+targets="$targets import_ansi import_binary import_xbin"
 
 for target in $targets; do
     binary="$build/fuzz/fuzz_$target"
@@ -40,5 +41,6 @@ for target in $targets; do
         exit 1
     fi
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
-    echo "fuzz_$target: $runs runs in ${seconds} s, corpus $seeds -> $(ls "$scratch" | wc -l) inputs"
+    grown=$(ls "$scratch" | wc -l)
+    echo "fuzz_$target: $runs runs in $seconds s, corpus $seeds -> $grown inputs"
 done
