@@ -413,6 +413,19 @@ std::string paintChanges(SentTerminal& sent, const PageLooks& looks, PaintSettin
     return erased;
 }
 
+// Brings the terminal's cells in line with the page; the setting is kept for the cursor moves
+// that follow.
+PaintSetting paintPage(SentTerminal& sent, const TextScreen& screen,
+                       const TerminalCapabilities& capabilities, TerminalSize size, bool whole,
+                       std::string& out) {
+    const RowMask rows = changedRows(sent, screen);
+    refreshLooks(sent, screen, rows, capabilities.utf8);
+    PaintSetting setting = settingFor(capabilities, size);
+    out += paintChanges(sent, sent.looks, setting, whole, rows);
+    notePage(sent, screen);
+    return setting;
+}
+
 }  // namespace
 
 TerminalRenderer::TerminalRenderer(TerminalCapabilities capabilities, TerminalSize size)
@@ -445,12 +458,8 @@ std::string TerminalRenderer::present(const TextScreen& screen, int bells) {
         out += kCursorHidden;
         sent_->visibility = Visibility::hidden;
     }
-    const RowMask rows = changedRows(*sent_, screen);
-    refreshLooks(*sent_, screen, rows, capabilities_.utf8);
+    const PaintSetting setting = paintPage(*sent_, screen, capabilities_, size_, whole, out);
     const PageLooks& looks = sent_->looks;
-    PaintSetting setting = settingFor(capabilities_, size_);
-    out += paintChanges(*sent_, looks, setting, whole, rows);
-    notePage(*sent_, screen);
     if (shown) {
         // The cursor is shown while an answer is typed, and typing writes in the page's
         // colour: taking that pen now lets each typed character go out as its glyph alone.
@@ -483,12 +492,8 @@ std::string TerminalRenderer::handBack(const TextScreen& screen, int bells) {
     handedBack_ = true;
     bool whole = repaint_;
     if (whole) *sent_ = SentTerminal{};
-    const RowMask rows = changedRows(*sent_, screen);
-    refreshLooks(*sent_, screen, rows, capabilities_.utf8);
+    const PaintSetting setting = paintPage(*sent_, screen, capabilities_, size_, whole, out);
     const PageLooks& looks = sent_->looks;
-    PaintSetting setting = settingFor(capabilities_, size_);
-    out += paintChanges(*sent_, looks, setting, whole, rows);
-    notePage(*sent_, screen);
     Painter painter(*sent_, out, looks, setting);
     painter.moveTo(painter.visiblePlace(screen.cursorRow(), screen.cursorColumn()));
     if (sent_->pen != Pen{}) out += kColoursReset;
