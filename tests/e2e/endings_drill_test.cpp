@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "drill_steps.hpp"
+#include "form_texts.hpp"
 #include "support/pty_run.hpp"
 
 namespace briq::testing {
@@ -18,44 +20,13 @@ namespace {
 
 using std::chrono::milliseconds;
 
-const std::vector<std::string> kWorkedExample{
-    "Mira", "555 0123", "The Lighthouse", "Group A", "", "", "", "Keeper", "Old Salt",
-    "Blue and gold please", "", "", "", ""};
-constexpr std::size_t kWorkedExampleBytes = 365;
-
-// Where the cursor waits for each answer: rows 5 to 13 from column 15, then the comments at
-// rows 16 to 20 from column 3.
-std::pair<int, int> answerPlace(std::size_t question) {
-    if (question < 9) return {5 + static_cast<int>(question), 15};
-    return {16 + static_cast<int>(question - 9), 3};
-}
-
-::testing::AssertionResult answer(PtyRun& run, const std::vector<std::string>& answers) {
-    for (std::size_t i = 0; i < answers.size(); ++i) {
-        const auto [row, column] = answerPlace(i);
-        if (!run.waitForCursor(row, column))
-            return ::testing::AssertionFailure() << "question " << i + 1 << " never asked\n"
-                                                 << run.dump();
-        run.type(answers[i]);
-        run.type("\r");
-    }
-    return ::testing::AssertionSuccess();
-}
+const std::vector<std::string> kWorkedExample = workedExampleAnswers();
 
 ::testing::AssertionResult reachClosingWait(PtyRun& run) {
-    if (auto answered = answer(run, kWorkedExample); !answered) return answered;
+    if (auto answered = answerQuestions(run, kWorkedExample); !answered) return answered;
     if (!run.waitForText("logon as:")) return ::testing::AssertionFailure() << run.dump();
     run.settle(milliseconds(50));
     return ::testing::AssertionSuccess();
-}
-
-// The pause throws away keys typed during its first moment, so a key is pressed until one
-// is taken; never once the program has gone, so that nothing is left unread.
-void pressKeyUntilGone(PtyRun& run) {
-    for (int tries = 0; tries < 20 && run.running(); ++tries) {
-        run.type("q");
-        if (run.waitForExit(milliseconds(400)) != -1) return;
-    }
 }
 
 // What the emulator shows before anything is sent: the cursor shape the run must give back.

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "form/request_file.hpp"
+#include "drill_steps.hpp"
 #include "support/pty_run.hpp"
 
 extern char** environ;
@@ -33,9 +34,7 @@ namespace fs = std::filesystem;
 
 const std::string kRequest = "BRIQREQ.REQ";
 
-const std::vector<std::string> kWorkedExample{
-    "Mira", "555 0123", "The Lighthouse", "Group A", "", "", "", "Keeper", "Old Salt",
-    "Blue and gold please", "", "", "", ""};
+const std::vector<std::string> kWorkedExample = workedExampleAnswers();
 
 // The first `count` answers 255 characters long, the rest empty: three make a file of 1063
 // bytes, two whole blocks and 39 bytes.
@@ -49,30 +48,6 @@ const std::vector<std::string> kLongest(14, std::string(255, 'W'));
 
 RequestAnswers asAnswers(const std::vector<std::string>& a) {
     return {a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9], a[10], a[11], a[12], a[13]};
-}
-
-std::pair<int, int> answerPlace(std::size_t question) {
-    if (question < 9) return {5 + static_cast<int>(question), 15};
-    return {16 + static_cast<int>(question - 9), 3};
-}
-
-::testing::AssertionResult answer(PtyRun& run, const std::vector<std::string>& answers) {
-    for (std::size_t i = 0; i < answers.size(); ++i) {
-        const auto [row, column] = answerPlace(i);
-        if (!run.waitForCursor(row, column))
-            return ::testing::AssertionFailure() << "question " << i + 1 << " never asked\n"
-                                                 << run.dump();
-        run.type(answers[i]);
-        run.type("\r");
-    }
-    return ::testing::AssertionSuccess();
-}
-
-void pressKeyUntilGone(PtyRun& run) {
-    for (int tries = 0; tries < 20 && run.running(); ++tries) {
-        run.type("q");
-        if (run.waitForExit(milliseconds(400)) != -1) return;
-    }
 }
 
 bool run(const std::string& command) { return std::system((command + " 2>/dev/null").c_str()) == 0; }
@@ -309,7 +284,7 @@ TEST_P(FailureDrill, EndsAsItsStageSays) {
         ASSERT_TRUE(program.waitForCursor(5, 15)) << program.dump();
         if (fault.atFirstQuestion) fault.atFirstQuestion(program, folder);
         ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(answer(program, fault.answers));
+        ASSERT_TRUE(answerQuestions(program, fault.answers));
         if (fault.shown == Shown::silentEnd) {
             EXPECT_EQ(program.waitForExit(), 1) << program.dump();
             EXPECT_TRUE(isBlank(program)) << program.dump();  // the cleared screen stays
@@ -374,7 +349,7 @@ TEST_P(RequestWriting, ReachesTheDiskInBlocksAndEndsWithExactlyTheNewContent) {
     if (!writing.oldContent.empty()) folder.write(kRequest, writing.oldContent);
 
     PtyRun program(BRIQ_REQ_BINARY, {.directory = folder.path()});
-    ASSERT_TRUE(answer(program, writing.answers));
+    ASSERT_TRUE(answerQuestions(program, writing.answers));
     ASSERT_TRUE(program.waitForText("logon as:")) << program.dump();
     program.settle(milliseconds(50));
     if (writing.onDiskAtClosingWait == 0) {
@@ -409,7 +384,7 @@ TEST(FailureDrillNote, TheSilentEndsLineComesAfterTheTerminalIsHandedBack) {
     fs::create_directory(folder.file(kRequest));
     PtyRun program(BRIQ_REQ_BINARY,
                    {.directory = folder.path(), .standardErrorToTerminal = true});
-    ASSERT_TRUE(answer(program, kWorkedExample));
+    ASSERT_TRUE(answerQuestions(program, kWorkedExample));
     EXPECT_EQ(program.waitForExit(), 1) << program.dump();
     const std::string note = "briq-req: Path/File access error; no request was written";
     const std::string& sent = program.received();

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "drill_steps.hpp"
 #include "support/pty_run.hpp"
 
 namespace briq::testing {
@@ -23,20 +24,11 @@ namespace fs = std::filesystem;
 
 const std::string kRequest = "BRIQREQ.REQ";
 
-std::pair<int, int> answerPlace(std::size_t question) {
-    if (question < 9) return {5 + static_cast<int>(question), 15};
-    return {16 + static_cast<int>(question - 9), 3};
-}
-
 // Answers questions `from` to 14 (counted from 0) with "a", then the closing key.
 ::testing::AssertionResult finish(PtyRun& run, std::size_t from) {
-    for (std::size_t i = from; i < 14; ++i) {
-        const auto [row, column] = answerPlace(i);
-        if (!run.waitForCursor(row, column))
-            return ::testing::AssertionFailure() << "question " << i + 1 << " never asked\n"
-                                                 << run.dump();
-        run.type("a\r");
-    }
+    if (auto answered = answerQuestions(run, std::vector<std::string>(14 - from, "a"), from);
+        !answered)
+        return answered;
     if (!run.waitForText("logon as:")) return ::testing::AssertionFailure() << run.dump();
     run.settle(milliseconds(50));
     run.type(" ");

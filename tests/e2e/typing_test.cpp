@@ -6,6 +6,7 @@
 
 #include <variant>
 
+#include "drill_steps.hpp"
 #include "form_session.hpp"
 
 namespace briq::testing {
@@ -229,16 +230,6 @@ TEST_P(TypingScreen, CursorShapesKeyLineRedoWrapAndTheFullLine) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, TypingScreen, ::testing::Values(25, 24),
                          [](const auto& info) { return std::to_string(info.param) + "_rows"; });
-
-// The pause throws away keys typed during its first moment, so a key is pressed until one
-// is taken.
-int pressKeyUntilGone(PtyRun& run) {
-    for (int tries = 0; tries < 20; ++tries) {
-        run.type("q");
-        if (const int status = run.waitForExit(milliseconds(300)); status != -1) return status;
-    }
-    return -1;
-}
 
 ::testing::AssertionResult handedBack(PtyRun& run) {
     const TerminalAfterRun after = run.terminalAfterRun();

@@ -25,6 +25,18 @@ RunResult FormRun::run(const FormSteps& steps) {
     return runForm(host, steps);
 }
 
+RequestAnswers workedExampleRequest() {
+    RequestAnswers a;
+    a.artist = "Mira";
+    a.bbsNumber = "555 0123";
+    a.bbsName = "The Lighthouse";
+    a.affiliations = "Group A";
+    a.sysops = "Keeper";
+    a.coSysops = "Old Salt";
+    a.comment1 = "Blue and gold please";
+    return a;
+}
+
 std::vector<KeyEvent> workedExampleKeys() {
     std::vector<KeyEvent> keys;
     for (const char* answer : {"Mira", "555 0123", "The Lighthouse", "Group A", "", "", "",

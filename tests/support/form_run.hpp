@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "console/keyboard.hpp"
+#include "form/request_answers.hpp"
 #include "form/run_form.hpp"
 #include "support/fake_console.hpp"
 #include "support/memory_files.hpp"
@@ -30,6 +31,9 @@ struct FormRun {
     bool inputIsConsole;
     bool outputIsConsole;
 };
+
+// The worked example's answers, as the questionnaire hands them on.
+RequestAnswers workedExampleRequest();
 
 // The worked example's answers as typed, each ended with Enter.
 std::vector<KeyEvent> workedExampleKeys();

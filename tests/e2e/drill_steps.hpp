@@ -1,0 +1,28 @@
+#pragma once
+// Steps the drills share: answering questions at their places as a user would, and pressing
+// a key until a pause lets the program go.
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "support/pty_run.hpp"
+
+namespace briq::testing {
+
+// The worked example's answers, as a list to copy and change.
+std::vector<std::string> workedExampleAnswers();
+
+// Waits for the cursor at each question's answer place, then types the answer and Enter;
+// answers[0] goes to question `first` + 1 (counted from 0, as the list is).
+::testing::AssertionResult answerQuestions(PtyRun& run, const std::vector<std::string>& answers,
+                                           std::size_t first = 0);
+
+// The pause throws away keys typed during its first moment, so a key is pressed until one is
+// taken; never once the program has gone, so that nothing is left unread. The exit status, or
+// -1 when the program never went.
+int pressKeyUntilGone(PtyRun& run);
+
+}  // namespace briq::testing
