@@ -75,6 +75,56 @@ std::vector<std::string> childEnvironment(const PtyOptions& options) {
     ::_exit(127);
 }
 
+// Whether the directories on the way to `path`, and the file itself, let anyone through.
+bool openToAnyone(const std::filesystem::path& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const auto passable = [&error](const fs::path& at) {
+        return (fs::status(at, error).permissions() & fs::perms::others_exec) != fs::perms::none;
+    };
+    fs::path at = fs::absolute(path, error);
+    if (!passable(at)) return false;
+    for (fs::path directory = at.parent_path();; directory = directory.parent_path()) {
+        if (!passable(directory)) return false;
+        if (directory == directory.root_path()) return true;
+    }
+}
+
+// Copies of programs that an unprivileged user could not reach where they were built, in a
+// directory that goes when the tests do.
+class ProgramCopies {
+public:
+    ~ProgramCopies() {
+        std::error_code ignored;
+        if (!directory_.empty()) std::filesystem::remove_all(directory_, ignored);
+    }
+    std::string copyOf(const std::string& program) {
+        namespace fs = std::filesystem;
+        if (directory_.empty()) {
+            std::string pattern = "/tmp/briq-e2e-programs-XXXXXX";
+            if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+            directory_ = pattern;
+            fs::permissions(directory_, fs::perms::owner_all | fs::perms::group_read |
+                                            fs::perms::group_exec | fs::perms::others_read |
+                                            fs::perms::others_exec);
+        }
+        const std::string copy = directory_ + "/" + fs::path(program).filename().string();
+        if (!fs::exists(copy)) fs::copy_file(program, copy);
+        return copy;
+    }
+
+private:
+    std::string directory_;
+};
+
+// A build tree inside a private directory (a fresh clone under mktemp -d, say) is out of an
+// unprivileged user's reach; such a run gets a copy of the program that anyone can run.
+std::string programForAnyone(const std::string& program) {
+    if (openToAnyone(program)) return program;
+    static ProgramCopies copies;
+    return copies.copyOf(program);
+}
+
 int statusOf(int raw) {
     if (WIFEXITED(raw)) return WEXITSTATUS(raw);
     if (WIFSIGNALED(raw)) return 128 + WTERMSIG(raw);
@@ -96,6 +146,9 @@ PtyRun::PtyRun(std::string program, PtyOptions options)
     int errorEnds[2];
     if (::pipe2(errorEnds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
 
+    // Anyone but root is held to file modes already.
+    const bool dropPrivileges = options.unprivileged && ::geteuid() == 0;
+    if (dropPrivileges) program = programForAnyone(program);
     std::vector<std::string> environment = childEnvironment(options);
     std::vector<std::string> arguments{program};
     arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
@@ -103,8 +156,6 @@ PtyRun::PtyRun(std::string program, PtyOptions options)
     // Looked up before the fork: the child only makes system calls.
     uid_t nobodyUser = 0;
     gid_t nobodyGroup = 0;
-    // Anyone but root is held to file modes already.
-    const bool dropPrivileges = options.unprivileged && ::geteuid() == 0;
     if (dropPrivileges) {
         const passwd* nobody = ::getpwnam("nobody");
         if (nobody == nullptr) throw std::runtime_error("no user nobody");
