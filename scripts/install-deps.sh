@@ -1,11 +1,19 @@
 #!/bin/sh
 # Installs the Debian packages the project needs, only those that are missing.
-# Usage: scripts/install-deps.sh [build|test|bench|fuzz]...
+# Usage: scripts/install-deps.sh [build|test|bench|fuzz|web]...
 set -eu
 
-packages_build="cmake g++ make pkg-config libansilove-dev"
-packages_test="libgtest-dev libgmock-dev libvterm-dev"
-packages_bench="libncurses-dev"
+# libncurses-dev brings libtinfo, through which the form reads the terminal's terminfo entry.
+packages_build="cmake g++ make pkg-config libansilove-dev libncurses-dev ncurses-term"
+# The real servers and clients the deployment tests run, the manual-page linter, the package
+# tools, and the browser with its driver for the web tests.
+packages_test="libgtest-dev libgmock-dev libvterm-dev tmux openssh-server openssh-client
+  inetutils-telnetd inetutils-inetd inetutils-telnet mandoc dpkg-dev file
+  websocketd util-linux chromium chromium-driver python3-selenium"
+packages_bench="libncurses-dev util-linux"
+# What make web needs besides the build: the WebSocket server and script(1). npm comes with
+# the machine's Node.js, so it is not installed from here.
+packages_web="websocketd util-linux"
 # clang 16, not Debian's default 14: 14 cannot compile std::source_location. llvm-16 brings
 # llvm-symbolizer, so that sanitizer reports name the source lines.
 packages_fuzz="clang-16 libclang-rt-16-dev llvm-16"
@@ -18,6 +26,7 @@ for group in "$@"; do
         test) wanted="$wanted $packages_build $packages_test" ;;
         bench) wanted="$wanted $packages_build $packages_test $packages_bench" ;;
         fuzz) wanted="$wanted $packages_build $packages_test $packages_fuzz" ;;
+        web) wanted="$wanted $packages_build $packages_web" ;;
         *) echo "unknown package group: $group" >&2; exit 2 ;;
     esac
 done
