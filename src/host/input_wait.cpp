@@ -15,7 +15,8 @@ InputReadiness waitForInput(int fd, std::optional<std::chrono::milliseconds> tim
     const nfds_t count = fd >= 0 ? 2 : 1;
     const int wait = timeout ? static_cast<int>(std::max<long long>(0, timeout->count())) : -1;
     const int ready = ::poll(watched, count, wait);
-    if (ready <= 0) return {};  // timeout, or a signal that interrupted poll itself
+    if (ready == 0) return {};
+    if (ready < 0) return {false, errno == EINTR};  // a signal came before its wake-up byte
     return {count == 2 && watched[1].revents != 0, watched[0].revents != 0};
 }
 
