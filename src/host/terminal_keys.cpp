@@ -21,13 +21,14 @@ namespace {
 // How much is read from the terminal at a time. Bytes are read only once the keys read
 // before are taken, so what waits in memory is at most this many keys; the rest of a paste
 // or a flood waits in the kernel, and the terminal slows its writer down.
-constexpr std::size_t kReadSize = 512;
+constexpr std::size_t kReadSize = 4096;
 
 }  // namespace
 
 void TerminalKeys::takeDecoded() {
     bool rang = false;
-    while (auto input = decoder_.next(monotonicNow())) {
+    const milliseconds now = monotonicNow();  // once for the lot: a paste brings hundreds
+    while (auto input = decoder_.next(now)) {
         if (input->kind == DecodedInput::Kind::bell) {
             rang = true;
         } else {
