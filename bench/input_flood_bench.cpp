@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 
@@ -94,19 +95,29 @@ void flood(bool utf8, double seconds) {
     if (!started(program, mode, "flood")) return;
     std::mt19937 random(12);
     std::string chunk(64 * 1024, '\0');
+    int before1 = 0, before2 = 0;  // the bytes before, across chunks
     const auto until = PtyChild::Clock::now() + std::chrono::duration<double>(seconds);
     std::size_t sent = 0;
     while (PtyChild::Clock::now() < until) {
         for (char& c : chunk) {
+            // Neither Ctrl-C nor Enter, so the answer never ends; under UTF-8 not their
+            // glyphs either (U+2665 and U+266A), which are typed as those codes.
             int b;
             do b = static_cast<int>(random() & 0xFF);
-            while (b == 3 || b == 13);  // neither Ctrl-C nor Enter: the answer never ends
+            while (b == 3 || b == 13 || (before2 == 0xE2 && before1 == 0x99 && (b == 0xA5 || b == 0xAA)));
+            before2 = before1;
+            before1 = b;
             c = static_cast<char>(b);
         }
         program.paste(chunk);
         sent += chunk.size();
     }
     const long rss = peakRssKiB(program.pid());
+    if (const int status = program.waitForExit(milliseconds(0)); status >= 0) {
+        report({"flood", mode + ": random key bytes", "the run ended, status " + std::to_string(status),
+                "runs on", Verdict::miss});
+        return;
+    }
     program.readUntilQuiet(milliseconds(300), milliseconds(300));
     const long ticksBefore = cpuTicks(program.pid());
     program.drainFor(milliseconds(1000));
@@ -130,10 +141,12 @@ void flood(bool utf8, double seconds) {
 
 int main() {
     const double seconds = numberFromEnvironment("BRIQ_BENCH_FLOOD_SECONDS", 15);
-    paste(true);
-    paste(false);
-    bells();
-    flood(false, seconds);
+    if (std::getenv("BRIQ_BENCH_ONLY_FLOOD") == nullptr) {
+        paste(true);
+        paste(false);
+        bells();
+        flood(false, seconds);
+    }
     flood(true, seconds);
     return 0;
 }

@@ -90,7 +90,7 @@ std::string PtyChild::paste(std::string_view bytes) {
         }
         if (watched.revents & POLLOUT) {
             // Pieces no larger than the terminal's input queue, so a write never blocks.
-            ssize_t n = ::write(master_, bytes.data(), std::min<std::size_t>(bytes.size(), 1024));
+            ssize_t n = ::write(master_, bytes.data(), std::min<std::size_t>(bytes.size(), 4096));
             if (n > 0) bytes.remove_prefix(static_cast<std::size_t>(n));
             else if (n < 0 && errno != EAGAIN && errno != EINTR) break;
         }
@@ -155,14 +155,14 @@ std::string PtyChild::drainFor(milliseconds duration) {
 
 int PtyChild::waitForExit(milliseconds patience) {
     const auto deadline = Clock::now() + patience;
-    while (Clock::now() < deadline) {
+    do {  // at least once, so that no patience asks whether it has ended already
         int status = 0;
         if (::waitpid(pid_, &status, WNOHANG) == pid_) {
             exited_ = true;
             return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         }
-        if (waitForOutput(milliseconds(10))) readAvailable();
-    }
+        if (patience.count() > 0 && waitForOutput(milliseconds(10))) readAvailable();
+    } while (Clock::now() < deadline);
     return -1;
 }
 
