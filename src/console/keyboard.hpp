@@ -41,7 +41,7 @@ public:
 private:
     void editUntilEnter(EditLine& line);
     void writeMessage(std::string_view message);
-    void waitWithCursor(const EditLine& line);
+    void waitWithCursor(const EditLine& line, bool keyWaiting);
 
     TextScreen& screen_;
     KeySource& keys_;

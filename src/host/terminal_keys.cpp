@@ -43,6 +43,9 @@ void TerminalKeys::takeDecoded() {
 void TerminalKeys::readAvailable() {
     std::array<std::uint8_t, kReadSize> bytes{};
     const ssize_t got = ::read(fd_, bytes.data(), bytes.size());
+    // A read that did not fill the buffer took all the terminal had: the next look whether
+    // a key is waiting needs no poll of its own.
+    drainedByLastRead_ = got >= 0 && static_cast<std::size_t>(got) < bytes.size();
     if (got > 0) {
         decoder_.push(std::span(bytes).first(static_cast<std::size_t>(got)), monotonicNow());
         return;
@@ -61,6 +64,7 @@ std::optional<milliseconds> TerminalKeys::untilDeadline(std::optional<millisecon
 }
 
 void TerminalKeys::waitOnce(std::optional<milliseconds> timeout) {
+    drainedByLastRead_ = false;
     // The terminal is read only when the keys read before are all taken (input as fast as
     // the editor takes it); until then only a signal can end the wait.
     const InputReadiness ready = waitForInput(keys_.empty() ? fd_ : -1, untilDeadline(timeout));
@@ -71,6 +75,11 @@ void TerminalKeys::waitOnce(std::optional<milliseconds> timeout) {
 
 bool TerminalKeys::keyWaiting(milliseconds patience) {
     if (!keys_.empty()) return true;
+    if (patience == milliseconds{0} && drainedByLastRead_) {
+        drainedByLastRead_ = false;  // once: after that, time has passed
+        takeDecoded();
+        return !keys_.empty();
+    }
     if (patience == milliseconds::max()) {
         // Until a key comes: poll without a timeout (but for a pending Esc), so the wait
         // wakes the process for nothing else.
