@@ -123,7 +123,7 @@ TEST_P(MirrorTest, HandBackLeavesThePageAndTheCursorAtTheRunsPlace) {
     EXPECT_EQ(mirror.terminal.cursorRow(), 1);
     EXPECT_EQ(mirror.terminal.cursorColumn(), 80);
     EXPECT_TRUE(mirror.terminal.autowrap());
-    EXPECT_NE(bytes.find("\x1b[0m"), std::string::npos);
+    EXPECT_NE(bytes.find("\x1b[m"), std::string::npos);
     EXPECT_EQ(bytes.substr(bytes.size() - 5), "\x1b[?7h");
     mirror.screen.setCursorShape(CursorShape::underline);  // what the terminal now shows
     EXPECT_EQ(mirror.terminal.cell(1, 1).character, U'b');
