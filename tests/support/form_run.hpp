@@ -32,10 +32,10 @@ struct FormRun {
     bool outputIsConsole;
 };
 
-// The worked example's answers, as the questionnaire hands them on.
-RequestAnswers workedExampleRequest();
+// The sample answers, as the questionnaire hands them on.
+RequestAnswers sampleRequest();
 
-// The worked example's answers as typed, each ended with Enter.
-std::vector<KeyEvent> workedExampleKeys();
+// The sample answers as typed, each ended with Enter.
+std::vector<KeyEvent> sampleAnswerKeys();
 
 }  // namespace briq::testing
