@@ -7,7 +7,7 @@
 #include "form/request_answers.hpp"
 #include "form/run_form.hpp"
 #include "support/fake_console.hpp"
-#include "support/memory_files.hpp"
+#include "form/memory_file_system.hpp"
 
 namespace briq::testing {
 
@@ -25,7 +25,7 @@ struct FormRun {
     CountingDisplay display;
     ScriptedKeys keys;
     Keyboard keyboard;
-    MemoryFiles files;
+    MemoryFileSystem files;
     OsVersion version{3, 30};
     UploadSettings settings;
     bool inputIsConsole;
