@@ -19,7 +19,7 @@ namespace {
 using briq::TextScreen;
 using briq::fuzzing::broken;
 
-constexpr std::size_t kHeaderBytes = 7;
+constexpr std::size_t kHeaderBytes = briq::kPictureHeaderBytes;
 
 std::uint16_t word(std::span<const std::uint8_t> bytes, std::size_t at) {
     return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));

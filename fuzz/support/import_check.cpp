@@ -16,7 +16,7 @@ namespace {
 using pic::PictureCell;
 using pic::PicturePage;
 
-constexpr std::size_t kPictureFileBytes = 7 + 4000;
+constexpr std::size_t kPictureFileBytes = kPictureHeaderBytes + TextScreen::kPageBytes;
 
 bool isBlank(const PicturePage& page) {
     for (int row = 1; row <= PicturePage::kRows; ++row)
