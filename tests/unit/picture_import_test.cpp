@@ -1,121 +1,50 @@
-// briq-req-pic import, run as the picture maker runs it: small ANSI art files in, the
-// picture file's cells (or the complaint) out.
+// The picture tool's import of ANSI art, in-process through its one entry point: small art
+// files in, the page's cells, the warnings and the SAUCE record (or the error and its byte)
+// out. What the command makes of these is tested on the built tool in tests/e2e.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "pic/art_import.hpp"
+#include "pic/picture_page.hpp"
+#include "support/art_fixtures.hpp"
 
 namespace briq {
 namespace {
 
-namespace fs = std::filesystem;
+using pic::ArtFormat;
+using pic::ArtImport;
+using testing::DrawnRun;
+using testing::SauceFields;
+using testing::withSauce;
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
 
 std::string csi(const std::string& body) { return "\x1b[" + body; }
 
-struct SauceFields {
-    std::uint8_t flags = 0;
-    std::uint16_t width = 80;
-    std::vector<std::string> comments;
-};
-
-// Art as an editor saves it: the art, 0x1A, the COMNT block if any, the 128-byte record.
-std::string withSauce(const std::string& art, const SauceFields& fields) {
-    auto padded = [](std::string text, std::size_t size) {
-        text.resize(size, ' ');
-        return text;
-    };
-    std::string comments;
-    if (!fields.comments.empty()) comments = "COMNT";
-    for (const std::string& line : fields.comments) comments += padded(line, 64);
-
-    std::string record = "SAUCE00" + padded("Test art", 35) + padded("Someone", 20) +
-                         padded("Some group", 20) + "20240101";
-    record += std::string(4, '\0');  // file size, not read
-    record += '\x01';                // character data
-    record += '\x01';                // ANSI
-    record += static_cast<char>(fields.width & 0xFF);
-    record += static_cast<char>(fields.width >> 8);
-    record += std::string(6, '\0');  // number of lines and the unused numbers
-    record += static_cast<char>(fields.comments.size());
-    record += static_cast<char>(fields.flags);
-    record += padded("IBM VGA", 22);
-    return art + '\x1a' + comments + record;
+ArtImport importAnsi(const std::string& art) {
+    return pic::importArt(std::span(reinterpret_cast<const std::uint8_t*>(art.data()), art.size()),
+                          ArtFormat::ansi);
 }
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+// The picture file the tool writes of the page: the header of a whole page, then the cells.
+std::string pictureFile(const ArtImport& imported) {
+    const std::vector<std::uint8_t> bytes = pic::pictureFileBytes(imported.page);
+    return {bytes.begin(), bytes.end()};
 }
 
-struct ToolRun {
-    int status = -1;
-    std::string output;
-    std::string errors;
-};
-
-class PictureImport : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "picture-import-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    fs::path art() const { return dir_ / "art.ans"; }
-    fs::path picture() const { return dir_ / "out.dat"; }
-
-    ToolRun run(const std::string& arguments) {
-        std::string command = std::string("'") + BRIQ_PIC_BINARY + "' " + arguments + " >'" +
-                              (dir_ / "stdout").string() + "' 2>'" + (dir_ / "stderr").string() +
-                              "'";
-        int status = std::system(command.c_str());
-        ToolRun result;
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.output = readFile(dir_ / "stdout");
-        result.errors = readFile(dir_ / "stderr");
-        fs::remove(dir_ / "stdout");
-        fs::remove(dir_ / "stderr");
-        return result;
-    }
-
-    ToolRun import(const std::string& bytes, const std::string& options = "") {
-        std::ofstream(art(), std::ios::binary) << bytes;
-        return run("import '" + art().string() + "' -o '" + picture().string() + "' " + options);
-    }
-
-    // The names in the directory besides the art: a failed import must leave no temporary.
-    std::vector<std::string> leftovers() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir_)) {
-            if (entry.path() != art()) names.push_back(entry.path().filename().string());
-        }
-        return names;
-    }
-
-    fs::path dir_;
-};
-
-// Cells a fixture draws: `text` from (row, column) rightwards, all in `attribute`.
-struct Run {
-    int row;
-    int column;
-    std::string text;
-    std::uint8_t attribute = 0x07;
-};
+const std::string kWholePageHeader("\xFD\x00\xB8\x00\x00\xA0\x0F", 7);
 
 struct CellCase {
     const char* name;
     std::string art;
-    std::vector<Run> drawn;
+    std::vector<DrawnRun> drawn;
     std::uint8_t blankAttribute = 0x07;  // every cell not drawn: a blank in this attribute
     const char* warning = nullptr;       // a text that the warnings must hold
 };
@@ -173,7 +102,7 @@ const std::vector<CellCase>& cellCases() {
          {{1, 1, "B", 0xC7}, {1, 2, "b", 0x47}}},
         {"ice_colours_give_the_dark_background",
          withSauce(csi("5;37;41m") + "B" + csi("25m") + "b",
-                   {.flags = 1, .width = 80, .comments = {}}),
+                   {.flags = 1, .width = 80}),
          {{1, 1, "B", 0x47}, {1, 2, "b", 0x47}},
          0x07,
          "1 cell has a bright background"},
@@ -189,7 +118,7 @@ const std::vector<CellCase>& cellCases() {
          {{1, 1, "ab"}}},
         {"sauce_without_comments", withSauce("hello", {}), {{1, 1, "hello"}}},
         {"sauce_with_comments",
-         withSauce("hello", {.flags = 0, .width = 80, .comments = {"first", "second"}}),
+         withSauce("hello", {.comments = {"first", "second"}}),
          {{1, 1, "hello"}}},
         {"erase_display_blanks_in_the_current_colour_and_goes_home",
          "xyz\r\n" + csi("44m") + "q" + csi("2J") + "p",
@@ -210,13 +139,13 @@ const std::vector<CellCase>& cellCases() {
          "ignored ESC[?7h"},
         {"too_tall_is_cut", lines(30),
          [] {
-             std::vector<Run> runs;
+             std::vector<DrawnRun> runs;
              for (int i = 1; i <= 25; ++i) runs.push_back({i, 1, "r" + std::to_string(i)});
              return runs;
          }(),
          0x07, "art is 30 rows tall; rows 26 to 30 were cut"},
         {"too_wide_is_cut",
-         withSauce(repeat('w', 100) + "z", {.flags = 0, .width = 100, .comments = {}}),
+         withSauce(repeat('w', 100) + "z", {.width = 100}),
          {{1, 1, repeat('w', 80)}, {2, 1, "z"}},
          0x07,
          "art is 100 columns wide; columns 81 to 100 were cut"},
@@ -224,71 +153,40 @@ const std::vector<CellCase>& cellCases() {
     return cases;
 }
 
-std::string expectedBody(const CellCase& c) {
-    std::string body;
-    for (int i = 0; i < 2000; ++i) body += {' ', static_cast<char>(c.blankAttribute)};
-    for (const Run& run : c.drawn) {
-        for (std::size_t k = 0; k < run.text.size(); ++k) {
-            auto at = static_cast<std::size_t>(((run.row - 1) * 80 + run.column - 1) * 2) + 2 * k;
-            body[at] = run.text[k];
-            body[at + 1] = static_cast<char>(run.attribute);
-        }
-    }
-    return body;
-}
-
-// The first few cells that differ, as "row,column: want 'a'/07 got ' '/07".
-std::string differences(const std::string& want, const std::string& got) {
-    std::ostringstream out;
-    int shown = 0;
-    for (std::size_t i = 0; i + 1 < want.size() && shown < 5; i += 2) {
-        if (want.compare(i, 2, got, i, 2) == 0) continue;
-        char text[80];
-        std::snprintf(text, sizeof text, "%zu,%zu: want %02X/%02X got %02X/%02X\n", i / 160 + 1,
-                      i % 160 / 2 + 1, static_cast<std::uint8_t>(want[i]),
-                      static_cast<std::uint8_t>(want[i + 1]), static_cast<std::uint8_t>(got[i]),
-                      static_cast<std::uint8_t>(got[i + 1]));
-        out << text;
-        ++shown;
-    }
-    return out.str();
-}
-
-TEST_F(PictureImport, DrawsTheCellsOfEachFixture) {
-    const std::string header("\xFD\x00\xB8\x00\x00\xA0\x0F", 7);
+TEST(PictureImport, DrawsTheCellsOfEachFixture) {
     for (const CellCase& c : cellCases()) {
         SCOPED_TRACE(c.name);
-        ToolRun result = import(c.art);
-        ASSERT_EQ(result.status, 0) << result.errors;
+        const ArtImport imported = importAnsi(c.art);
+        ASSERT_FALSE(imported.error) << imported.error->message;
         if (c.warning) {
-            EXPECT_NE(result.errors.find(c.warning), std::string::npos) << result.errors;
-            EXPECT_NE(result.errors.find("art.ans: warning: "), std::string::npos);
+            EXPECT_THAT(imported.warnings, Contains(HasSubstr(c.warning)));
         } else {
-            EXPECT_EQ(result.errors, "");
+            EXPECT_THAT(imported.warnings, IsEmpty());
         }
-        std::string file = readFile(picture());
+        const std::string file = pictureFile(imported);
         ASSERT_EQ(file.size(), 4007u);
-        EXPECT_EQ(file.substr(0, 7), header);
-        std::string want = expectedBody(c);
-        EXPECT_TRUE(file.substr(7) == want) << differences(want, file.substr(7));
+        EXPECT_EQ(file.substr(0, 7), kWholePageHeader);
+        const std::string want = testing::pageBody(c.drawn, c.blankAttribute);
+        EXPECT_TRUE(file.substr(7) == want) << testing::cellDifferences(want, file.substr(7));
     }
 }
 
-TEST_F(PictureImport, TellsTheSauceRecordAndItsComments) {
-    ToolRun result = import(
-        withSauce("hi", {.flags = 1, .width = 80, .comments = {"for the form", "v2"}}), "-v");
-    ASSERT_EQ(result.status, 0) << result.errors;
-    EXPECT_NE(result.output.find("title:   Test art\n"), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find("author:  Someone\n"), std::string::npos);
-    EXPECT_NE(result.output.find("colours: iCE\n"), std::string::npos);
-    EXPECT_NE(result.output.find("comment: for the form\ncomment: v2\n"), std::string::npos);
-    EXPECT_NE(result.output.find("(4007 bytes)"), std::string::npos);
+TEST(PictureImport, KeepsTheSauceRecordAndItsComments) {
+    const ArtImport imported =
+        importAnsi(withSauce("hi", {.flags = 1, .width = 80, .comments = {"for the form", "v2"}}));
+    ASSERT_FALSE(imported.error);
+    ASSERT_TRUE(imported.sauce);
+    EXPECT_EQ(imported.sauce->title, "Test art");
+    EXPECT_EQ(imported.sauce->author, "Someone");
+    EXPECT_TRUE(imported.sauce->iceColours());
+    EXPECT_EQ(imported.sauce->comments, (std::vector<std::string>{"for the form", "v2"}));
+    EXPECT_FALSE(importAnsi("hi").sauce);
 }
 
 struct MalformedCase {
     const char* name;
     std::string art;
-    const char* complaint;  // after "art.ans, "
+    const char* complaint;  // the error: "byte N: what"
 };
 
 const std::vector<MalformedCase>& malformedCases() {
@@ -312,44 +210,18 @@ const std::vector<MalformedCase>& malformedCases() {
     return cases;
 }
 
-TEST_F(PictureImport, RejectsMalformedArtAndKeepsTheOldPicture) {
+TEST(PictureImport, RejectsMalformedArtAndKeepsNothingOfIt) {
     for (const MalformedCase& c : malformedCases()) {
         SCOPED_TRACE(c.name);
-        std::ofstream(picture(), std::ios::binary) << "old";
-        ToolRun result = import(c.art);
-        EXPECT_EQ(result.status, 1);
-        EXPECT_NE(
-            result.errors.find(std::string("briq-req-pic: ") + art().string() + ", " + c.complaint),
-            std::string::npos)
-            << result.errors;
-        EXPECT_EQ(readFile(picture()), "old");
-        EXPECT_EQ(leftovers(), std::vector<std::string>{"out.dat"});
+        const ArtImport imported = importAnsi(c.art);
+        ASSERT_TRUE(imported.error);
+        EXPECT_THAT("byte " + std::to_string(imported.error->offset) + ": " +
+                        imported.error->message,
+                    HasSubstr(c.complaint));
+        EXPECT_TRUE(pictureFile(imported) == kWholePageHeader + testing::pageBody({}));
+        EXPECT_THAT(imported.warnings, IsEmpty());
+        EXPECT_FALSE(imported.sauce);
     }
-}
-
-TEST_F(PictureImport, ReportsFilesItCannotReadOrWrite) {
-    ToolRun missing =
-        run("import '" + (dir_ / "none.ans").string() + "' -o '" + picture().string() + "'");
-    EXPECT_EQ(missing.status, 1);
-    EXPECT_NE(missing.errors.find("none.ans: No such file or directory"), std::string::npos)
-        << missing.errors;
-
-    ToolRun noDirectory = import("hi", "-o '" + (dir_ / "no" / "out.dat").string() + "'");
-    EXPECT_EQ(noDirectory.status, 1);
-    EXPECT_NE(noDirectory.errors.find("cannot create a temporary file"), std::string::npos)
-        << noDirectory.errors;
-    EXPECT_FALSE(fs::exists(picture()));
-}
-
-TEST_F(PictureImport, RefusesWrongArguments) {
-    for (const char* arguments : {"", "import", "import a.ans -o", "import a.ans b.ans",
-                                  "import -x a.ans", "paint a.ans"}) {
-        SCOPED_TRACE(arguments);
-        ToolRun result = run(arguments);
-        EXPECT_EQ(result.status, 2);
-        EXPECT_NE(result.errors.find("usage:"), std::string::npos) << result.errors;
-    }
-    EXPECT_EQ(run("--help").status, 0);
 }
 
 }  // namespace
