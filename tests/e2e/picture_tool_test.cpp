@@ -419,7 +419,8 @@ TEST_F(PictureTool, ImportTakesTheFormatFromTheNameOrTheOptionAndTellsItsWarning
     one.set(1, 1, 'q', 0x1F);
     put("q.BIN", "q\x1f");  // the ending in any letter case
     put("q.ans", "q\x1f");
-    for (const char* arguments : {"import q.BIN -o q.dat", "import q.ans -o q.dat --format bin"}) {
+    for (const char* arguments : {"import q.BIN -o q.dat", "import q.ans -o q.dat --format bin",
+                                  "import --format=bin -oq.dat q.ans"}) {
         SCOPED_TRACE(arguments);
         ToolRun result = run(arguments);
         ASSERT_EQ(result.status, 0) << result.errors;
