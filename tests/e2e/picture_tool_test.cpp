@@ -427,6 +427,12 @@ TEST_F(PictureTool, ImportTakesTheFormatFromTheNameOrTheOptionAndTellsItsWarning
         EXPECT_EQ(result.errors, "");
         EXPECT_TRUE(readFile(path("q.dat")) == one.file());
     }
+    // Options after the operand, even where getopt is asked to stop at the first operand.
+    ::setenv("POSIXLY_CORRECT", "1", 1);
+    ToolRun strict = run("import q.ans -o strict.dat --format bin");
+    ::unsetenv("POSIXLY_CORRECT");
+    EXPECT_EQ(strict.status, 0) << strict.errors;
+    EXPECT_TRUE(readFile(path("strict.dat")) == one.file());
 }
 
 TEST_F(PictureTool, ImportTellsTheSauceRecordAndItsComments) {

@@ -33,8 +33,8 @@ PictureFile readPictureFile(std::span<const std::uint8_t> file) {
     if (file.size() < kPictureHeaderBytes) {
         throw InputError(file.size(),
                          "the picture file is cut short: " + std::to_string(file.size()) +
-                             " of the header's 7 bytes; the form would report it"
-                             " missing");
+                             " of the header's " + std::to_string(kPictureHeaderBytes) +
+                             " bytes; the form would report it missing");
     }
     PictureFile picture;
     picture.header = decodePictureHeader(file.first<kPictureHeaderBytes>());
