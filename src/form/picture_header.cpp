@@ -25,8 +25,8 @@ PagePart pagePartOf(std::uint32_t firstPlace, std::size_t count) {
     const std::uint64_t from = std::max<std::uint64_t>(firstPlace, kPageAddress);
     const std::uint64_t to = std::min<std::uint64_t>(std::uint64_t{firstPlace} + count, pageEnd);
     if (from >= to) return {};
-    return {static_cast<std::size_t>(from - firstPlace), static_cast<std::size_t>(from - kPageAddress),
-            static_cast<std::size_t>(to - from)};
+    return {static_cast<std::size_t>(from - firstPlace),
+            static_cast<std::size_t>(from - kPageAddress), static_cast<std::size_t>(to - from)};
 }
 
 }  // namespace briq

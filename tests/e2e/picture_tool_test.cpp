@@ -95,7 +95,8 @@ protected:
 
     PngImage png(const std::string& name) const {
         const std::string bytes = readFile(path(name));
-        return decodePng(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+        return decodePng(
+            std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     }
 
     std::vector<std::string> names() const {

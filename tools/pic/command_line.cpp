@@ -28,7 +28,8 @@ std::optional<CommandLine> readCommandLine(std::string_view command,
         else line.options.emplace_back(found, optarg != nullptr ? optarg : "");
     }
     // What follows "--".
-    for (int i = optind; i < argc; ++i) line.operands.emplace_back(argv[static_cast<std::size_t>(i)]);
+    for (int i = optind; i < argc; ++i)
+        line.operands.emplace_back(argv[static_cast<std::size_t>(i)]);
     return line;
 }
 
