@@ -328,7 +328,7 @@ const Fault kFaults[] = {
          fs::create_directory(folder.file("briq-req.dat"));
          return ready();
      },
-     Shown::missingPicture, 54, "", noRequest},
+     Shown::missingPicture, 53, "", noRequest},  // neither regular nor a device
 };
 
 class FailureDrill : public ::testing::TestWithParam<Fault> {};
