@@ -110,6 +110,11 @@ void MemoryFileSystem::seekToEnd(Handle file) {
     open.position = files[open.name].size();
 }
 
+void MemoryFileSystem::checkStillAtPath(Handle file, const std::string& path) {
+    const Open& open = opened(file);
+    if (baseName(path) != open.name || !files.count(open.name)) raiseFailure(failure::pathNotFound);
+}
+
 void MemoryFileSystem::close(Handle file) {
     const bool wasWriting = opened(file).forWriting;
     open_.erase(file);

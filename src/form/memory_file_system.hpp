@@ -45,6 +45,8 @@ public:
     void cutAt(Handle file, std::uint64_t position) override;
     void write(Handle file, std::span<const std::uint8_t> bytes) override;
     void seekToEnd(Handle file) override;
+    // A file is its name here: it can no longer be reached once its name is gone from `files`.
+    void checkStillAtPath(Handle file, const std::string& path) override;
     void close(Handle file) override;
 
     int openHandles() const { return static_cast<int>(open_.size()); }

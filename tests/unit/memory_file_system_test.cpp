@@ -1,6 +1,7 @@
 // The in-memory file system's own promises, on which the form's tests, the fuzz targets and
 // the picture tool rely: a read-only one changes nothing and says so, a fault hits only the
-// calls it names, and a handle that is not open is the caller's fault.
+// calls it names, a file whose name is gone cannot be reached, and a handle that is not open
+// is the caller's fault.
 
 #include "form/memory_file_system.hpp"
 
@@ -69,6 +70,12 @@ TEST(MemoryFileSystem, FaultsHitOnlyTheCallsTheyName) {
     files.seekToEnd(*request);
     files.write(*request, kBytes);
     EXPECT_EQ(files.files["REQ"], "newnew");
+    files.checkStillAtPath(*request, "/form/REQ");
+    const std::string content = files.files["REQ"];
+    files.files.erase("REQ");
+    EXPECT_EQ(failureOf([&] { files.checkStillAtPath(*request, "/form/REQ"); }),
+              failure::pathNotFound);
+    files.files["REQ"] = content;
     EXPECT_EQ(failureOf([&] { files.close(*request); }), failure::diskNotReady);
     EXPECT_EQ(files.openHandles(), 0) << "closed all the same";
     EXPECT_THROW(files.close(*request), std::logic_error) << "a handle closed already";
