@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "drill_steps.hpp"
 #include "form_session.hpp"
@@ -121,6 +122,24 @@ TEST(TypedBeforeTheStart, LinesBecomeTheFirstAnswers) {
     EXPECT_EQ(pressKeyUntilGone(run), 0);
     EXPECT_EQ(folder.read("BRIQREQ.REQ"), requestBytes(answers));
     EXPECT_TRUE(terminalGivenBack(run));
+}
+
+// A caller who stops reading: the terminal takes no more of the page (each resize paints it
+// whole), and SIGTERM must still end the run at once, the terminal's settings given back.
+TEST(TerminalTakesNoMore, SigtermStillEndsTheRunWithinASecond) {
+    ScratchDirectory folder;
+    std::filesystem::copy_file(BRIQ_SHIPPED_PICTURE, folder.file("briq-req.dat"));
+    PtyRun run(BRIQ_REQ_BINARY, {.directory = folder.path()});
+    ASSERT_TRUE(run.waitForCursor(question(1).row, question(1).column)) << run.dump();
+    for (int i = 0; i < 100; ++i) {
+        run.sendSignal(SIGWINCH);
+        std::this_thread::sleep_for(milliseconds(2));
+    }
+    run.sendSignal(SIGTERM);
+    EXPECT_TRUE(run.endsUnread(milliseconds(1000)));
+    EXPECT_EQ(run.waitForExit(), 128 + SIGTERM);
+    EXPECT_TRUE(run.terminalAfterRun().canonical);
+    EXPECT_EQ(run.standardError(), "briq-req: the run was terminated; no request was written\n");
 }
 
 // Every signal whose default action ends the process: the terminal handed back, one line on

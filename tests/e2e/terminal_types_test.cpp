@@ -170,7 +170,8 @@ TEST_P(TerminalTypes, SendsOnlyWhatTheEntryHas) {
     // hand-back of autowrap and visibility, and the exact colours where they are allowed.
     for (const char* needed : {"cursor shape", "autowrap", "cursor visibility", "24-bit colour"}) {
         for (const auto& [name, yes] : expected) {
-            if (yes && std::string(name) == needed) EXPECT_TRUE(used.contains(needed)) << needed;
+            const bool wanted = yes && std::string(name) == needed;
+            EXPECT_TRUE(!wanted || used.contains(needed)) << needed;
         }
     }
 }

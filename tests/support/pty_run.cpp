@@ -439,6 +439,21 @@ int PtyRun::waitForExit(milliseconds patience) {
     return status_;
 }
 
+bool PtyRun::endsUnread(milliseconds patience) {
+    const auto deadline = Clock::now() + patience;
+    while (!exited_) {
+        int raw = 0;
+        if (::waitpid(pid_, &raw, WNOHANG) == pid_) {
+            exited_ = true;
+            status_ = statusOf(raw);
+            return true;
+        }
+        if (Clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(milliseconds(5));
+    }
+    return true;
+}
+
 void PtyRun::sendSignal(int number) {
     if (running()) ::kill(programPid_, number);
 }

@@ -84,6 +84,8 @@ public:
 
     // The exit status as a shell reports it (128 + signal for a signal), or -1 on timeout.
     int waitForExit(std::chrono::milliseconds patience = kPatience);
+    // Whether the program ends within `patience` while nobody reads its terminal.
+    bool endsUnread(std::chrono::milliseconds patience);
     bool running() const { return pid_ > 0 && !exited_; }
     void sendSignal(int number);  // to the program itself, under a shell job too
     bool stopped() const;         // the program is stopped (by SIGTSTP, say)
