@@ -30,8 +30,6 @@ using namespace briq;
 // qualifies, so the host reports one that passes.
 constexpr OsVersion kHostVersion{3, 30};
 
-void handBackTerminal() { terminal_mode::restore(); }
-
 // A terminal gone away ends the run as silently as a hang-up, and is told the same way; the
 // end of a redirected input is how a scripted run ends, and is not.
 std::string endingNote(const RunResult& result, bool inputIsConsole) {
@@ -61,7 +59,10 @@ int main() {
     const bool inputIsConsole = ::isatty(STDIN_FILENO) == 1;
     const bool outputIsConsole = ::isatty(STDOUT_FILENO) == 1;
     FdStream standardOutput(STDOUT_FILENO);
-    FdStream standardError(STDERR_FILENO);
+    // On a terminal, standard error is written without blocking: the line that says how the
+    // run ended must not keep a run from ending when nobody reads that terminal.
+    const int errorFd = nonBlockingWriterFor(STDERR_FILENO);
+    FdStream standardError(errorFd);
     PosixFileSystem files;
 
     // A broken settings file is told before the screen is touched, so nobody fills in the
@@ -78,9 +79,10 @@ int main() {
         standardError.write(cannotDrawNote(capabilities));
         return 2;
     }
-    signals::install({.handBack = handBackTerminal,
+    signals::install({.handBack = terminal_mode::restore,
                       .handBackForStop = terminal_mode::handBackForStop,
-                      .retake = terminal_mode::retakeAfterStop});
+                      .retake = terminal_mode::retakeAfterStop,
+                      .errorFd = errorFd});
     terminal_mode::takeOver({caller.keysFd, caller.pageFd, caller.writeFd},
                             terminal_mode::restoreSequenceFor(capabilities));
 

@@ -11,10 +11,10 @@ namespace {
 
 bool isOpen(int fd) { return ::fcntl(fd, F_GETFD) != -1; }
 
-// A description of the terminal of its own, in non-blocking mode: the display can then wait
-// for a terminal that takes no more without blocking in write(), and without switching the
-// shared description (which the caller's shell or BBS also uses) to non-blocking.
-int privateWriter(int fd) {
+}  // namespace
+
+int nonBlockingWriterFor(int fd) {
+    if (::isatty(fd) != 1) return fd;
     const std::string path = "/proc/self/fd/" + std::to_string(fd);
     const int own = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (own < 0) return fd;
@@ -24,8 +24,6 @@ int privateWriter(int fd) {
     }
     return own;
 }
-
-}  // namespace
 
 void openClosedStandardDescriptors() {
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
@@ -48,7 +46,7 @@ CallerTerminal findCallerTerminal() {
         found.pageFd = STDIN_FILENO;
     else
         found.pageFd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (found.pageFd >= 0) found.writeFd = privateWriter(found.pageFd);
+    if (found.pageFd >= 0) found.writeFd = nonBlockingWriterFor(found.pageFd);
     return found;
 }
 

@@ -15,6 +15,12 @@ struct CallerTerminal {
     bool hasPage() const { return pageFd >= 0; }
 };
 
+// A description of the terminal on `fd` of its own, in non-blocking mode, so that writes to
+// it can wait with a limit, without switching the shared description (which the caller's
+// shell or BBS also uses) to non-blocking; `fd` itself when it is no terminal or cannot be
+// opened again.
+int nonBlockingWriterFor(int fd);
+
 // Opens /dev/null on whichever of descriptors 0, 1 and 2 is closed, so that no later open
 // (the controlling terminal, the request file) takes its place. First thing in main.
 void openClosedStandardDescriptors();

@@ -57,7 +57,7 @@ void onSignal(int number) {
 }
 
 void writeError(const char* text) {
-    [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, text, std::strlen(text));
+    [[maybe_unused]] ssize_t ignored = ::write(terminalHooks.errorFd, text, std::strlen(text));
 }
 
 const char* nameOf(int number) {

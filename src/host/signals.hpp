@@ -12,6 +12,7 @@ struct TerminalHooks {
     void (*handBack)() = nullptr;        // for good, before a fatal signal takes its course
     void (*handBackForStop)() = nullptr;  // before the process stops
     void (*retake)() = nullptr;           // when it continues
+    int errorFd = 2;                      // where a fatal signal's line goes
 };
 
 // SIGINT is the break key, SIGWINCH a resize, SIGHUP and SIGTERM end the run, SIGPIPE and

@@ -125,11 +125,16 @@ TEST(TypedBeforeTheStart, LinesBecomeTheFirstAnswers) {
 }
 
 // A caller who stops reading: the terminal takes no more of the page (each resize paints it
-// whole), and SIGTERM must still end the run at once, the terminal's settings given back.
-TEST(TerminalTakesNoMore, SigtermStillEndsTheRunWithinASecond) {
+// whole), and SIGTERM must still end the run at once, the terminal's settings given back;
+// also where standard error, with the line about the ending, is that terminal.
+class TerminalTakesNoMore : public ::testing::TestWithParam<bool> {};
+
+TEST_P(TerminalTakesNoMore, SigtermStillEndsTheRunWithinASecond) {
+    const bool errorToTerminal = GetParam();
     ScratchDirectory folder;
     std::filesystem::copy_file(BRIQ_SHIPPED_PICTURE, folder.file("briq-req.dat"));
-    PtyRun run(BRIQ_REQ_BINARY, {.directory = folder.path()});
+    PtyRun run(BRIQ_REQ_BINARY,
+               {.directory = folder.path(), .standardErrorToTerminal = errorToTerminal});
     ASSERT_TRUE(run.waitForCursor(question(1).row, question(1).column)) << run.dump();
     for (int i = 0; i < 100; ++i) {
         run.sendSignal(SIGWINCH);
@@ -139,8 +144,13 @@ TEST(TerminalTakesNoMore, SigtermStillEndsTheRunWithinASecond) {
     EXPECT_TRUE(run.endsUnread(milliseconds(1000)));
     EXPECT_EQ(run.waitForExit(), 128 + SIGTERM);
     EXPECT_TRUE(run.terminalAfterRun().canonical);
-    EXPECT_EQ(run.standardError(), "briq-req: the run was terminated; no request was written\n");
+    if (!errorToTerminal) {
+        EXPECT_EQ(run.standardError(), "briq-req: the run was terminated; no request was written\n");
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(StandardError, TerminalTakesNoMore, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "on_the_terminal" : "apart"; });
 
 // Every signal whose default action ends the process: the terminal handed back, one line on
 // standard error, and the signal's own ending, so that the exit status names it.
