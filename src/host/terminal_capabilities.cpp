@@ -47,6 +47,14 @@ void takeEntry(TerminalCapabilities& caps, const TerminfoEntry& entry) {
     caps.autowrapControl = entry.autowrapControl;
 }
 
+// A door's caller has an ANSI-BBS terminal whatever TERM the BBS software runs under: an
+// entry that can place the cursor may add to that set, never take from it.
+void addAnsiBbsSet(TerminalCapabilities& caps) {
+    caps.relativeMoves = true;
+    caps.eraseLine = true;
+    caps.cursorVisibility = true;
+}
+
 void takeAnsiBbsSet(TerminalCapabilities& caps) {
     caps.columnAddress = false;
     caps.eraseCharacters = false;
@@ -68,6 +76,7 @@ TerminalCapabilities capabilitiesFrom(const char* codeset, const char* colorterm
     if (const auto entry = lookUpTerminfo(caps.term)) {
         takeEntry(caps, *entry);
         if (rulesOutDirectColour(*entry)) caps.trueColour = false;
+        if (!caps.utf8 && caps.cursorAddressing) addAnsiBbsSet(caps);
     } else if (!caps.utf8) {
         takeAnsiBbsSet(caps);
     }

@@ -39,9 +39,10 @@ struct TerminalSize {
 // TERM, whose terminfo entry is read. Any of them may be null. Nothing the entry lacks is
 // taken: 24-bit colour needs COLORTERM to say truecolor or 24bit and an entry that does not
 // rule it out (fewer than 8 colours, or GNU screen, which passes only its own palette on).
-// Without an entry: the ANSI set under UTF-8; with raw code page 437 (a door, whose caller
-// has an ANSI-BBS terminal) cursor addressing and relative moves, SGR in 16 colours, erase
-// in line and display, cursor hide and show, and nothing more.
+// Without an entry: the ANSI set under UTF-8. Raw code page 437 is a door's, whose caller
+// has an ANSI-BBS terminal: cursor addressing and relative moves, SGR in 16 colours, erase
+// in line and display, cursor hide and show, and what an entry with cursor addressing adds.
+// An entry without cursor addressing (dumb) stays without it, and the page is refused.
 TerminalCapabilities capabilitiesFrom(const char* codeset, const char* colorterm,
                                       const char* term);
 

@@ -41,7 +41,8 @@ void PrintTo(const TermCase& c, std::ostream* out) { *out << c.name; }
 constexpr VtermEncoding kUtf8 = VtermEncoding::utf8;
 constexpr VtermEncoding kCp437 = VtermEncoding::cp437;
 
-// No entry: the ANSI set under UTF-8; raw code page 437 is a door's, for ANSI-BBS terminals.
+// No entry: the ANSI set under UTF-8; raw code page 437 is a door's, for ANSI-BBS terminals,
+// whose set an entry can add to.
 constexpr Allowed kAnsiSet{true, true, true, true, true, true};
 constexpr Allowed kAnsiBbsSet{false, false, true, false, false, false};
 
@@ -64,7 +65,9 @@ const std::vector<TermCase> kCases = [] {
     std::vector<TermCase> cases;
     for (const Entry& e : entries) {
         cases.push_back({e.name, e.term, kUtf8, e.allowed});
-        cases.push_back({e.name, e.term, kCp437, e.allowed});
+        Allowed door = e.allowed;  // a door's caller: the ANSI-BBS set hides the cursor too
+        door.cursorVisibility = true;
+        cases.push_back({e.name, e.term, kCp437, door});
     }
     for (const auto& [name, term] : {std::pair{"unset", (const char*)nullptr},
                                      std::pair{"unknown", "no-such-terminal"}}) {
