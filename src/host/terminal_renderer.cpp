@@ -134,6 +134,9 @@ void notePage(SentTerminal& sent, const TextScreen& screen) {
 struct PaintSetting {
     TerminalSize size;
     bool utf8;
+    // Autowrap is off, so a glyph in the last column leaves the cursor there; otherwise (a
+    // BBS terminal wraps whatever it is told) the cursor is unknown after it.
+    bool cursorStaysInLastColumn;
     PenDialect dialect;
     MoveWays moves;
     bool eraseCharacters;  // ECH
@@ -145,10 +148,15 @@ struct PaintSetting {
 };
 
 PaintSetting settingFor(const TerminalCapabilities& caps, TerminalSize size) {
+    MoveWays moves = moveWaysOf(caps);
+    // LF is straight down only while autowrap is off (and raw mode has output processing
+    // off): with autowrap on, a cursor parked after the last column may take it as a wrap.
+    moves.lineFeed = moves.lineFeed && caps.autowrapControl;
     return PaintSetting{size,
                         caps.utf8,
+                        caps.utf8 && caps.autowrapControl,
                         PenDialect{caps.trueColour, caps.utf8},
-                        moveWaysOf(caps),
+                        moves,
                         caps.eraseCharacters,
                         caps.eraseLine,
                         caps.insertCharacter,
@@ -162,6 +170,7 @@ public:
         : sent_(sent), out_(out), looks_(looks), size_(setting.size),
           rows_(std::min(size_.rows, TextScreen::kRows)),
           columns_(std::min(size_.columns, TextScreen::kColumns)), utf8_(setting.utf8),
+          cursorStays_(setting.cursorStaysInLastColumn),
           dialect_(setting.dialect), setting_(setting) {}
 
     void eraseAll() {
@@ -228,8 +237,8 @@ private:
         sent_.at(row, column) = SentCell{cell.glyph, *sent_.pen};
         if (column < size_.columns) {
             sent_.cursor = CursorPlace{row, column + 1};
-        } else if (utf8_) {
-            sent_.cursor = CursorPlace{row, column};  // autowrap is off: the cursor stays
+        } else if (cursorStays_) {
+            sent_.cursor = CursorPlace{row, column};
         } else {
             sent_.cursor.reset();  // a BBS terminal may wrap regardless
         }
@@ -428,6 +437,7 @@ private:
     int rows_;
     int columns_;
     bool utf8_;
+    bool cursorStays_;
     PenDialect dialect_;
     PaintSetting setting_;
     RowMask rowsToPaint_ = allRows();
@@ -515,12 +525,12 @@ std::string TerminalRenderer::present(const TextScreen& screen, int bells) {
     if (whole) {
         // Taking over, or again after a resize: nothing on the terminal can be trusted.
         *sent_ = SentTerminal{};
-        out += kAutowrapOff;
+        if (capabilities_.autowrapControl) out += kAutowrapOff;
         tookOver_ = true;
         repaint_ = false;
     }
     bool shown = screen.cursorShape() != CursorShape::hidden;
-    if (!shown && sent_->visibility != Visibility::hidden) {
+    if (!shown && sent_->visibility != Visibility::hidden && capabilities_.cursorVisibility) {
         out += kCursorHidden;
         sent_->visibility = Visibility::hidden;
     }
@@ -537,11 +547,11 @@ std::string TerminalRenderer::present(const TextScreen& screen, int bells) {
         painter.moveTo(visiblePlace(screen, size_));
         Shape shape =
             screen.cursorShape() == CursorShape::underline ? Shape::underline : Shape::block;
-        if (sent_->shape != shape) {
+        if (sent_->shape != shape && capabilities_.cursorShape) {
             out += shape == Shape::underline ? kUnderlineCursor : kBlockCursor;
             sent_->shape = shape;
         }
-        if (sent_->visibility != Visibility::shown) {
+        if (sent_->visibility != Visibility::shown && capabilities_.cursorVisibility) {
             out += kCursorShown;
             sent_->visibility = Visibility::shown;
         }
@@ -564,8 +574,9 @@ std::string TerminalRenderer::handBack(const TextScreen& screen, int bells) {
     painter.moveTo(visiblePlace(screen, size_));
     if (sent_->pen != Pen{}) out += kColoursReset;
     if (sent_->shape != Shape::unknown) out += kOwnCursorShape;
-    if (sent_->visibility != Visibility::shown) out += kCursorShown;
-    out += kAutowrapOn;
+    if (sent_->visibility != Visibility::shown && capabilities_.cursorVisibility)
+        out += kCursorShown;
+    if (capabilities_.autowrapControl) out += kAutowrapOn;
     if (bells > 0) out += kBell;  // bells rung together sound as one
     return out;
 }

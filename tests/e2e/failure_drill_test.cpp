@@ -1,6 +1,6 @@
 // Faults made for real around the built program: a request file it may not write, a directory
 // that refuses it, a full disk, no free handle, a busy file, a device without a driver, a
-// picture it cannot read. Each must end the way its stage says: silently with one line on
+// FIFO or socket in a file's place, a request that loses its name, a picture it cannot read. Each must end the way its stage says: silently with one line on
 // standard error, with the failure report and the pause, or with the missing-picture report.
 
 #include <gtest/gtest.h>
@@ -8,8 +8,10 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,7 +36,7 @@ namespace fs = std::filesystem;
 
 const std::string kRequest = "BRIQREQ.REQ";
 
-const std::vector<std::string> kWorkedExample = workedExampleAnswers();
+const std::vector<std::string> kSampleAnswers = sampleAnswerLines();
 
 // The first `count` answers 255 characters long, the rest empty: three make a file of 1063
 // bytes, two whole blocks and 39 bytes.
@@ -106,7 +108,7 @@ struct Fault {
     int failure;                 // its number, for the text
     std::string failureText;
     std::function<void(const ScratchDirectory&)> checkAfter;
-    std::vector<std::string> answers = kWorkedExample;
+    std::vector<std::string> answers = kSampleAnswers;
     std::function<void(PtyRun&, ScratchDirectory&)> atFirstQuestion = nullptr;
     std::function<void(PtyRun&, ScratchDirectory&)> atClosingWait = nullptr;
     bool unprivileged = false;
@@ -138,9 +140,61 @@ Setting immutable(const std::string& path) {
     return {"", std::shared_ptr<void>(nullptr, [path](void*) { run("chattr -i " + quoted(path)); })};
 }
 
+// A FIFO or a socket where a file is expected: opening it must never wait.
+Setting fifoAt(const std::string& path) {
+    if (::mkfifo(path.c_str(), 0666) != 0) return {"cannot make a FIFO here"};
+    return {};
+}
+
+// A FIFO that someone reads, so that opening it for writing would succeed at once.
+Setting readFifoAt(const std::string& path) {
+    if (::mkfifo(path.c_str(), 0666) != 0) return {"cannot make a FIFO here"};
+    const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    if (reader < 0) return {"cannot read the FIFO"};
+    return {"", std::shared_ptr<void>(nullptr, [reader](void*) { ::close(reader); })};
+}
+
+Setting socketAt(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) return {"the folder's path is too long for a socket"};
+    path.copy(address.sun_path, path.size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        if (fd >= 0) ::close(fd);
+        return {"cannot bind a socket here"};
+    }
+    return {"", std::shared_ptr<void>(nullptr, [fd](void*) { ::close(fd); })};
+}
+
+// The picture replaced by what `make` puts at its name.
+std::function<Setting(ScratchDirectory&)> pictureAs(Setting (*make)(const std::string&)) {
+    return [make](ScratchDirectory& folder) {
+        fs::remove(folder.file("briq-req.dat"));
+        return make(folder.file("briq-req.dat"));
+    };
+}
+
+std::function<Setting(ScratchDirectory&)> requestAs(Setting (*make)(const std::string&)) {
+    return [make](ScratchDirectory& folder) { return make(folder.file(kRequest)); };
+}
+
+void pictureStillSpecial(const ScratchDirectory& folder) {
+    const fs::file_status status = fs::status(folder.file("briq-req.dat"));
+    EXPECT_TRUE(fs::is_fifo(status) || fs::is_socket(status));
+    EXPECT_FALSE(folder.exists(kRequest));
+}
+
+void requestStillSpecial(const ScratchDirectory& folder) {
+    const fs::file_status status = fs::status(folder.file(kRequest));
+    EXPECT_TRUE(fs::is_fifo(status) || fs::is_socket(status));
+}
+
+const std::string kOthersRequest = "someone else's request\r\n";
+
 const Fault kFaults[] = {
     {"read_only_old_request", readOnlyOldRequest, Shown::silentEnd, 75,
-     "Path/File access error", oldRequestUntouched, kWorkedExample, nullptr, nullptr, true},
+     "Path/File access error", oldRequestUntouched, kSampleAnswers, nullptr, nullptr, true},
     {"immutable_old_request",
      [](ScratchDirectory& folder) {
          folder.write(kRequest, kOldRequest);
@@ -159,19 +213,19 @@ const Fault kFaults[] = {
          ::chmod(folder.path().c_str(), 0555);
          return ready();
      },
-     Shown::silentEnd, 75, "Path/File access error", noRequest, kWorkedExample, nullptr,
+     Shown::silentEnd, 75, "Path/File access error", noRequest, kSampleAnswers, nullptr,
      nullptr, true},
     {"immutable_directory",
      [](ScratchDirectory& folder) { return immutable(folder.path()); },
      Shown::silentEnd, 75, "Path/File access error", noRequest},
     {"directory_removed_during_questions", [](ScratchDirectory&) { return ready(); },
-     Shown::silentEnd, 76, "Path not found", noRequest, kWorkedExample,
+     Shown::silentEnd, 76, "Path not found", noRequest, kSampleAnswers,
      [](PtyRun&, ScratchDirectory& folder) {
          fs::remove(folder.file("briq-req.dat"));
          fs::remove(folder.path());
      }},
     {"no_free_handle", [](ScratchDirectory&) { return ready(); }, Shown::silentEnd, 67,
-     "Too many files", noRequest, kWorkedExample,
+     "Too many files", noRequest, kSampleAnswers,
      [](PtyRun& run, ScratchDirectory&) { ASSERT_TRUE(run.limitOpenFiles(3)); }},
     {"busy_program_file",
      [](ScratchDirectory& folder) -> Setting {
@@ -224,10 +278,32 @@ const Fault kFaults[] = {
      Shown::report, 75,
      "Path/File access error",
      [](const ScratchDirectory& folder) { EXPECT_EQ(folder.read(kRequest), ""); },
-     kWorkedExample, nullptr,
+     kSampleAnswers, nullptr,
      [](PtyRun&, ScratchDirectory& folder) {
          // Opened already: only its writing can be refused now.
          ASSERT_TRUE(run("chattr +i " + quoted(folder.file(kRequest))));
+     }},
+    // Special files, for both names.
+    {"request_is_a_fifo", requestAs(fifoAt), Shown::silentEnd, 75, "Path/File access error",
+     requestStillSpecial},
+    {"request_is_a_fifo_someone_reads", requestAs(readFifoAt), Shown::silentEnd, 75,
+     "Path/File access error", requestStillSpecial},
+    {"request_is_a_socket", requestAs(socketAt), Shown::silentEnd, 75, "Path/File access error",
+     requestStillSpecial},
+    {"picture_is_a_fifo", pictureAs(fifoAt), Shown::missingPicture, 53, "", pictureStillSpecial},
+    {"picture_is_a_socket", pictureAs(socketAt), Shown::missingPicture, 53, "",
+     pictureStillSpecial},
+    // Written complete, then out of reach by its name: nobody would ever find the request.
+    {"request_removed_at_closing_wait", [](ScratchDirectory&) { return ready(); }, Shown::report,
+     76, "Path not found", noRequest, kSampleAnswers, nullptr,
+     [](PtyRun&, ScratchDirectory& folder) { fs::remove(folder.file(kRequest)); }},
+    {"request_replaced_at_closing_wait", [](ScratchDirectory&) { return ready(); },
+     Shown::report, 76, "Path not found",
+     [](const ScratchDirectory& folder) { EXPECT_EQ(folder.read(kRequest), kOthersRequest); },
+     kSampleAnswers, nullptr,
+     [](PtyRun&, ScratchDirectory& folder) {
+         folder.write("other", kOthersRequest);
+         fs::rename(folder.file("other"), folder.file(kRequest));
      }},
     {"picture_missing", [](ScratchDirectory&) { return ready(); }, Shown::missingPicture, 53,
      "", noRequest, {}, nullptr, nullptr, false, 0, false},
@@ -252,7 +328,7 @@ const Fault kFaults[] = {
          fs::create_directory(folder.file("briq-req.dat"));
          return ready();
      },
-     Shown::missingPicture, 54, "", noRequest},
+     Shown::missingPicture, 53, "", noRequest},  // neither regular nor a device
 };
 
 class FailureDrill : public ::testing::TestWithParam<Fault> {};
@@ -334,7 +410,7 @@ struct Writing {
 void PrintTo(const Writing& writing, std::ostream* out) { *out << writing.name; }
 
 const Writing kWritings[] = {
-    {"older_and_longer_file", kWorkedExample, std::string(5000, 'o'), 0, 365},
+    {"older_and_longer_file", kSampleAnswers, std::string(5000, 'o'), 0, 365},
     {"two_blocks_and_some", longAnswers(3), "", 1024, 1063},
     {"longest_file", kLongest, std::string(4000, 'o'), 3584, 3868},
 };
@@ -384,7 +460,7 @@ TEST(FailureDrillNote, TheSilentEndsLineComesAfterTheTerminalIsHandedBack) {
     fs::create_directory(folder.file(kRequest));
     PtyRun program(BRIQ_REQ_BINARY,
                    {.directory = folder.path(), .standardErrorToTerminal = true});
-    ASSERT_TRUE(answerQuestions(program, kWorkedExample));
+    ASSERT_TRUE(answerQuestions(program, kSampleAnswers));
     EXPECT_EQ(program.waitForExit(), 1) << program.dump();
     const std::string note = "briq-req: Path/File access error; no request was written";
     const std::string& sent = program.received();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "form/questionnaire.hpp"
+#include "form/request_archive.hpp"
 #include "form/request_file.hpp"
 #include "run/error_trap.hpp"
 #include "run/failure.hpp"
@@ -15,7 +16,7 @@ using testing::ch;
 using testing::FormRun;
 using testing::rowText;
 using testing::typed;
-using testing::workedExampleKeys;
+using testing::sampleAnswerKeys;
 
 // The row from column 1 as far as `text` reaches.
 std::string rowStart(const TextScreen& screen, int row, const std::string& text) {
@@ -24,8 +25,8 @@ std::string rowStart(const TextScreen& screen, int row, const std::string& text)
 
 const std::string kRequestName = "BRIQREQ.REQ";
 
-TEST(RunForm, WorkedExampleWritesTheRequestAndEndsWithTheCreditLine) {
-    std::vector<KeyEvent> keys = workedExampleKeys();
+TEST(RunForm, SampleAnswersWriteTheRequestAndEndWithTheCreditLine) {
+    std::vector<KeyEvent> keys = sampleAnswerKeys();
     keys.push_back(ch(' '));  // the closing screen's key
     FormRun run(keys);
     run.settings = {"Harbour BBS", "555 9000", "BRiQAPP", "s3cret"};
@@ -60,7 +61,7 @@ TEST(RunForm, WorkedExampleWritesTheRequestAndEndsWithTheCreditLine) {
 }
 
 TEST(RunForm, QuestionsShowTheirPromptsColoursAndPlaces) {
-    FormRun run(workedExampleKeys());
+    FormRun run(sampleAnswerKeys());
     run.display.keepSnapshots = true;
     run.run();
     // One snapshot per key wait; the first of each answer is its empty entry.
@@ -140,7 +141,7 @@ TEST(RunForm, BreakWhileTypingLeavesBreakAndThePause) {
 }
 
 TEST(RunForm, DiskFullAtCloseIsReportedBelowTheCreditLine) {
-    std::vector<KeyEvent> keys = workedExampleKeys();
+    std::vector<KeyEvent> keys = sampleAnswerKeys();
     keys.push_back(ch(' '));
     keys.push_back(ch(' '));  // for "Hit any key"
     FormRun run(keys);
@@ -160,7 +161,7 @@ TEST(RunForm, DiskFullAtCloseIsReportedBelowTheCreditLine) {
 }
 
 TEST(RunForm, FailureWhileOpeningTheRequestEndsSilently) {
-    FormRun run(workedExampleKeys());
+    FormRun run(sampleAnswerKeys());
     run.files.failOpenWith = failure::pathFileAccessError;
     const RunResult result = run.run();
     EXPECT_EQ(result.ending, RunEnding::failureTrapped);
@@ -207,7 +208,7 @@ TEST(RunForm, OldSystemsEndAtStartUp) {
 
 TEST(RunForm, RedirectedRunWritesTheTranscript) {
     std::vector<KeyEvent> keys = typed("a,b\r");
-    for (KeyEvent key : workedExampleKeys()) keys.push_back(key);
+    for (KeyEvent key : sampleAnswerKeys()) keys.push_back(key);
     keys.push_back(ch('q'));
     FormRun run(keys, true, true);
     const RunResult result = run.run();
@@ -225,6 +226,67 @@ TEST(RunForm, EndOfRedirectedInputWhileAnsweringIsSilent) {
     EXPECT_EQ(result.ending, RunEnding::failureTrapped);
     EXPECT_EQ(result.failureNumber, failure::inputPastEndOfFile);
     EXPECT_FALSE(run.files.files.count(kRequestName));
+}
+
+// Success is the request, not the way the run ended: once the file is closed complete the
+// run succeeded, however it ends; without it, it failed.
+TEST(RunForm, ExitStatusFollowsTheRequest) {
+    struct Case {
+        const char* name;
+        RunResult result;
+        int status;
+    };
+    const Case cases[] = {
+        {"normal end", {RunEnding::normal, 0, true}, 0},
+        {"SIGTERM at the closing wait", {RunEnding::interrupted, 0, true, 15}, 0},
+        {"SIGHUP at the closing wait", {RunEnding::interrupted, 0, true, 1}, 0},
+        {"input ended at the closing wait", {RunEnding::interrupted, 0, true}, 0},
+        {"SIGHUP while answering", {RunEnding::interrupted, 0, false, 1}, 129},
+        {"terminal gone while answering", {RunEnding::interrupted, 0, false}, 1},
+        {"request lost its name at close", {RunEnding::failureReported, 76, false}, 1},
+        {"request held by another run", {RunEnding::failureTrapped, 70, false}, 1},
+        {"break key", {RunEnding::breakKey}, 1},
+        {"missing picture", {RunEnding::missingPicture}, 1},
+        {"complete, but no copy in the archive",
+         {RunEnding::normal, 0, true, 0, "archive folder x: cannot create it"}, 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(exitStatusFor(c.result), c.status) << c.name;
+}
+
+class RecordingArchive : public RequestArchive {
+public:
+    std::string store(std::string_view content) override {
+        stored.emplace_back(content);
+        return fault;
+    }
+    std::vector<std::string> stored;
+    std::string fault;
+};
+
+TEST(RunForm, TheArchiveGetsACopyOfEachCompleteRequestOnly) {
+    std::vector<KeyEvent> keys = sampleAnswerKeys();
+    keys.push_back(ch(' '));
+    FormRun complete(keys);
+    RecordingArchive archive;
+    complete.archive = &archive;
+    RunResult result = complete.run();
+    ASSERT_EQ(archive.stored.size(), 1u);
+    EXPECT_EQ(archive.stored[0], complete.files.files[kRequestName]);
+    EXPECT_EQ(exitStatusFor(result), 0);
+
+    archive.fault = "archive folder x: cannot create it (No such file or directory)";
+    FormRun refused(keys);
+    refused.archive = &archive;
+    result = refused.run();
+    EXPECT_EQ(result.archiveFault, archive.fault);
+    EXPECT_EQ(refused.files.files[kRequestName].size(), 365u);  // the request itself stands
+    EXPECT_NE(exitStatusFor(result), 0);
+
+    FormRun failed(keys);
+    failed.files.failWriteWith = failure::diskFull;
+    failed.archive = &archive;
+    failed.run();
+    EXPECT_EQ(archive.stored.size(), 2u);
 }
 
 }  // namespace
