@@ -146,6 +146,9 @@ PaintBound::PaintBound(BoundDialect dialect)
         for (int to = 0; to < kPenStates; ++to)
             sgr_[static_cast<std::size_t>(from * kPenStates + to)] = computeSgr(from, to, dialect);
     costs_[kUnknownPen] = 0;
+    // A terminal taken over is taken to be in its defaults: autowrap on, the cursor shown in
+    // its own shape. Keeping any of them costs nothing, as a lower bound must assume.
+    shown_.modes = TermModes{1, 0, 1};
 }
 
 int PaintBound::sgrBytes(int from, int to) const {

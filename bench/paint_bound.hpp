@@ -17,7 +17,8 @@
 // none of the page's colours, so every cell's colour is set at least once); a reset alone is
 // CSI m (3 bytes) and a reset with colours CSI 0;... m; after a glyph in the last column the
 // cursor stays there under UTF-8 (autowrap is off), and is unknown in raw CP437, where a BBS
-// terminal may wrap whatever it was told, so the next move there is absolute.
+// terminal may wrap whatever it was told, so the next move there is absolute; a terminal taken
+// over is in its default modes (autowrap on, the cursor shown in its own shape).
 //
 // Left out on purpose: HT (tab stops are the user's, not ours), REP (BBS terminals do not
 // know it) and empty SGR parameters other than a lone reset. Left out because a lower bound
