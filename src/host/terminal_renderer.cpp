@@ -126,9 +126,21 @@ void refreshLooks(SentTerminal& sent, const TextScreen& screen, const RowMask& r
     }
 }
 
-void notePage(SentTerminal& sent, const TextScreen& screen) {
-    sent.page.emplace();
-    std::copy(screen.page().begin(), screen.page().end(), sent.page->begin());
+// Only the rows that changed are copied: a key changes a cell or two, and every byte moved
+// on a key is a byte of cache the next key finds cold.
+void notePage(SentTerminal& sent, const TextScreen& screen, const RowMask& rows) {
+    auto page = screen.page();
+    if (!sent.page) {
+        sent.page.emplace();
+        std::copy(page.begin(), page.end(), sent.page->begin());
+        return;
+    }
+    constexpr std::size_t kRowBytes = 2 * TextScreen::kColumns;
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        if (rows[row])
+            std::copy(page.begin() + row * kRowBytes, page.begin() + (row + 1) * kRowBytes,
+                      sent.page->begin() + row * kRowBytes);
+    }
 }
 
 struct PaintSetting {
@@ -498,7 +510,7 @@ PaintSetting paintPage(SentTerminal& sent, const TextScreen& screen,
     PaintSetting setting = settingFor(capabilities, size);
     if (cursorShown) setting.finalCursor = visiblePlace(screen, size);
     out += paintChanges(sent, sent.looks, setting, whole, rows);
-    notePage(sent, screen);
+    notePage(sent, screen, rows);
     return setting;
 }
 
