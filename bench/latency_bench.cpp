@@ -6,6 +6,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -88,11 +89,16 @@ int round(int keys, std::optional<int> cpu) {
 int main() {
     const int keys = static_cast<int>(numberFromEnvironment("BRIQ_BENCH_KEYS", 300));
     int failures = round(keys, std::nullopt);
+    // The last CPU this process may use, unless BRIQ_BENCH_CPU names one: the first is where
+    // the kernel tends to handle its interrupts and work items, which would be timed too.
     cpu_set_t mine;
     CPU_ZERO(&mine);
     int cpu = 0;
     if (::sched_getaffinity(0, sizeof mine, &mine) == 0)
-        while (cpu < CPU_SETSIZE - 1 && !CPU_ISSET(cpu, &mine)) ++cpu;
+        for (int c = 0; c < CPU_SETSIZE; ++c)
+            if (CPU_ISSET(c, &mine)) cpu = c;
+    if (std::getenv("BRIQ_BENCH_CPU") != nullptr)
+        cpu = static_cast<int>(numberFromEnvironment("BRIQ_BENCH_CPU", cpu));
     failures += round(keys, cpu);
     return failures > 0 ? 1 : 0;
 }
