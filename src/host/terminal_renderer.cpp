@@ -321,17 +321,34 @@ private:
         for (int c = column; c <= last; ++c) sent_.at(row, c) = SentCell{U' ', *sent_.pen};
     }
 
+    struct Target {
+        CursorPlace place;
+        bool cell;  // a cell to paint; else the place the cursor must end at
+    };
+
     // Where the cursor goes after `row`, `column`: the next cell to paint, else the place
     // the cursor must end at.
-    std::optional<CursorPlace> nextTarget(int row, int column) {
+    std::optional<Target> nextTarget(int row, int column) {
         for (int c = column + 1; c <= columns_; ++c)
-            if (changed(row, c)) return CursorPlace{row, c};
+            if (changed(row, c)) return Target{{row, c}, true};
         for (int r = row + 1; r <= rows_; ++r) {
             if (!rowsToPaint_[static_cast<std::size_t>(r - 1)]) continue;
             for (int c = 1; c <= columns_; ++c)
-                if (changed(r, c)) return CursorPlace{r, c};
+                if (changed(r, c)) return Target{{r, c}, true};
         }
-        return setting_.finalCursor;
+        if (setting_.finalCursor) return Target{*setting_.finalCursor, false};
+        return std::nullopt;
+    }
+
+    // What it costs from here to go on at `target`: the move, and the colour change its
+    // cell needs.
+    std::size_t costOnTo(const Target& target) {
+        std::size_t cost = moveCost(target.place);
+        if (target.cell) {
+            const PenWish wish = wishAt(target.place.row, target.place.column);
+            cost += briq::changePen(sent_.pen, wish, dialect_).sgr.size();
+        }
+        return cost;
     }
 
     std::size_t moveCost(CursorPlace to) const {
@@ -340,19 +357,19 @@ private:
 
     // A run of blanks of one background from `column`, of which `last` is the last cell that
     // changed: written as spaces, erased with ECH, or erased to the end of the row with EL,
-    // whichever costs least together with the move to where painting goes on.
+    // whichever costs least together with the move and the colour change for what follows.
     void paintBlankRun(int row, int column, int last, bool reachesRowEnd) {
         std::vector<int> columns;
         for (int c = column; c <= last; ++c)
             if (changed(row, c)) columns.push_back(c);
-        const std::optional<CursorPlace> next = nextTarget(row, last);
+        const std::optional<Target> next = nextTarget(row, last);
         const RowState before = saveRow(row);
         const std::size_t start = out_.size();
         std::optional<std::string> bestBytes;
         std::optional<RowState> bestState;
         std::size_t bestCost = 0;
         auto consider = [&] {
-            std::size_t cost = out_.size() - start + (next ? moveCost(*next) : 0);
+            std::size_t cost = out_.size() - start + (next ? costOnTo(*next) : 0);
             if (!bestBytes || cost < bestCost) {
                 bestCost = cost;
                 bestBytes = out_.substr(start);
