@@ -7,6 +7,8 @@ web=$(cd "$(dirname "$0")/../web" && pwd)
 site=$1
 font=/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf
 
+command -v npm >/dev/null || { echo "web: npm is needed; it comes with Node.js" >&2; exit 2; }
+
 # npm ci only when the lock file changed since the last install; the lock keeps two runs
 # started at once (the tests) from installing over each other.
 (
