@@ -37,7 +37,7 @@ trap 'exit 1' HUP INT TERM
 place=1
 while :; do
     if [ "$place" -gt "$callers" ]; then
-        printf '\r\n  The form is busy: %s callers are filling it in now.\r\n  Please try again in a few minutes.\r\n' "$callers"
+        printf '\r\n  The form is busy with other callers.\r\n  Please try again in a few minutes.\r\n'
         exit 0
     fi
     exec 9>"$run/places/$place"
