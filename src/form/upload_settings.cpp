@@ -10,20 +10,34 @@ namespace briq {
 
 namespace {
 
+// How a value is taken: text shown on the page goes to code page 437; a path goes to the
+// file system byte for byte.
+enum class ValueKind { shownText, path };
+
 struct SettingKey {
     std::string_view name;
     std::string UploadSettings::*field;
+    ValueKind kind;
 };
 
 constexpr SettingKey kKeys[] = {
-    {"boardName", &UploadSettings::boardName},
-    {"boardNumber", &UploadSettings::boardNumber},
-    {"logonName", &UploadSettings::logonName},
-    {"password", &UploadSettings::password},
+    {"boardName", &UploadSettings::boardName, ValueKind::shownText},
+    {"boardNumber", &UploadSettings::boardNumber, ValueKind::shownText},
+    {"logonName", &UploadSettings::logonName, ValueKind::shownText},
+    {"password", &UploadSettings::password, ValueKind::shownText},
+    {"archiveFolder", &UploadSettings::archiveFolder, ValueKind::path},
 };
 constexpr std::size_t kKeyCount = std::size(kKeys);
 
-constexpr std::string_view kExpectedKeys = "expected boardName, boardNumber, logonName or password";
+// "expected a, b or c", from the table.
+std::string expectedKeys() {
+    std::string text = "expected ";
+    for (std::size_t i = 0; i < kKeyCount; ++i) {
+        if (i > 0) text += i + 1 == kKeyCount ? " or " : ", ";
+        text += kKeys[i].name;
+    }
+    return text;
+}
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // Longer keys, or keys with unprintable bytes, are not echoed in an error line.
 constexpr std::size_t kLongestEchoedKey = 40;
@@ -142,7 +156,7 @@ bool Parser::takeLine(std::size_t number, std::string_view line) {
     if (key.empty()) return fail(number, "no key before '='");
     std::optional<std::size_t> index = keyIndex(key);
     if (!index) {
-        std::string after = " (" + std::string(kExpectedKeys) + ")";
+        std::string after = " (" + expectedKeys() + ")";
         return echoable(key) ? fail(number, "unknown key", key, after)
                              : fail(number, "unknown key", {}, after);
     }
@@ -159,13 +173,15 @@ UploadSettings Parser::settings() const {
     std::array<std::optional<std::string>, kKeyCount> converted;
     bool allConverted = true;
     for (std::size_t i = 0; i < kKeyCount; ++i) {
+        if (kKeys[i].kind != ValueKind::shownText) continue;
         converted[i] = utf8ToCp437(found_[i].text);
         allConverted = allConverted && converted[i].has_value();
     }
     UploadSettings settings;
     for (std::size_t i = 0; i < kKeyCount; ++i) {
         if (found_[i].line == 0) continue;
-        settings.*kKeys[i].field = allConverted ? *converted[i] : std::string(found_[i].text);
+        const bool asConverted = allConverted && kKeys[i].kind == ValueKind::shownText;
+        settings.*kKeys[i].field = asConverted ? *converted[i] : std::string(found_[i].text);
     }
     return settings;
 }
@@ -177,10 +193,14 @@ UploadSettingsResult parseUploadSettings(std::string_view content, std::string_v
     Parser parser(fileName);
     std::size_t number = 0;
     while (!content.empty()) {
-        std::size_t end = content.find('\n');
-        std::string_view line = content.substr(0, end);
-        content.remove_prefix(end == std::string_view::npos ? content.size() : end + 1);
-        if (line.ends_with('\r')) line.remove_suffix(1);
+        // A line ends at LF, CR LF or a CR alone, as old editors write them.
+        const std::size_t end = content.find_first_of("\r\n");
+        const std::string_view line = content.substr(0, end);
+        std::size_t next = end == std::string_view::npos ? content.size() : end + 1;
+        if (end != std::string_view::npos && content[end] == '\r' &&
+            content.substr(next).starts_with('\n'))
+            ++next;
+        content.remove_prefix(next);
         if (!parser.takeLine(++number, line))
             return {UploadSettings{}, std::string(parser.error())};
     }

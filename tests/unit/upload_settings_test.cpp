@@ -25,7 +25,8 @@ struct GoodCase {
 
 bool operator==(const UploadSettings& a, const UploadSettings& b) {
     return a.boardName == b.boardName && a.boardNumber == b.boardNumber &&
-           a.logonName == b.logonName && a.password == b.password;
+           a.logonName == b.logonName && a.password == b.password &&
+           a.archiveFolder == b.archiveFolder;
 }
 
 TEST(UploadSettingsParse, GoodFiles) {
@@ -53,6 +54,14 @@ TEST(UploadSettingsParse, GoodFiles) {
         {"UTF-8 outside code page 437: every value byte for byte",
          "boardName = \xE2\x82\xAC\npassword = \xC3\xA9\n",
          {"\xE2\x82\xAC", "", "BRiQAPP", "\xC3\xA9"}},
+        {"CR alone ends a line, as old editors write; CR CR LF is a line and a blank one",
+         "# Mac\rboardName = Harbour\rpassword = pw\r\r\nlogonName = G\r",
+         {"Harbour", "", "G", "pw"}},
+        // A path is bytes for the file system: never converted, and it does not stop the
+        // shown values from being converted.
+        {"the archive folder is taken byte for byte",
+         "archiveFolder = /srv/Caf\xC3\xA9 \xE2\x82\xAC/requests\nboardName = Caf\xC3\xA9\n",
+         {"Caf\x82", "", "BRiQAPP", "", "/srv/Caf\xC3\xA9 \xE2\x82\xAC/requests"}},
     };
     for (const GoodCase& c : cases) {
         UploadSettingsResult result = parseUploadSettings(c.content, "briq-req.ini");
@@ -70,7 +79,7 @@ TEST(UploadSettingsParse, BadFilesGiveOneLineNamingFileAndLineButNoValue) {
     const BadCase cases[] = {
         {"boardName = x\n\npasword = hunter2\n",
          "briq-req.ini line 3: unknown key 'pasword' (expected boardName, boardNumber, "
-         "logonName or password)"},
+         "logonName, password or archiveFolder)"},
         {"[upload]\n", "briq-req.ini line 1: expected 'key = value', a comment (# or ;) or a "
                        "blank line"},
         {"hunter2\n", "briq-req.ini line 1: expected 'key = value', a comment (# or ;) or a "
@@ -81,8 +90,8 @@ TEST(UploadSettingsParse, BadFilesGiveOneLineNamingFileAndLineButNoValue) {
         {"password = hun\0ter2\n"s, "briq-req.ini line 1: holds a NUL byte (the file must be "
                                      "plain text)"},
         {"my\xFFkey = hunter2\n",
-         "briq-req.ini line 1: unknown key (expected boardName, boardNumber, logonName or "
-         "password)"},
+         "briq-req.ini line 1: unknown key (expected boardName, boardNumber, logonName, "
+         "password or archiveFolder)"},
     };
     for (const BadCase& c : cases) {
         UploadSettingsResult result = parseUploadSettings(c.content, "briq-req.ini");
@@ -138,7 +147,7 @@ TEST_F(SettingsFileTest, ErrorsNameTheFile) {
     const Case cases[] = {
         {"bad line", [&] { put("briq-req.ini", "\n\nboard = x\n"); },
          dir + "/briq-req.ini line 3: unknown key 'board' (expected boardName, boardNumber, "
-               "logonName or password)"},
+               "logonName, password or archiveFolder)"},
         {"a directory", [&] { ::mkdir((dir + "/briq-req.ini").c_str(), 0755); },
          dir + "/briq-req.ini: not a regular file"},
         {"a pipe", [&] { ::mkfifo((dir + "/briq-req.ini").c_str(), 0644); },
