@@ -48,11 +48,13 @@ return [b.cursorY + 1, b.cursorX + 1];
 
 _READ_ROW = "return window.term.buffer.active.getLine(arguments[0] - 1).translateToString(true);"
 
-# Where the cell (row, column) lies on the page, in CSS pixels.
-_CELL_CENTRE = """
+# A point of the cell (row, column) on the page, in CSS pixels: across its middle, and the
+# given part of the way down.
+_CELL_POINT = """
 const r = document.querySelector('.xterm-screen').getBoundingClientRect();
 const w = r.width / window.term.cols, h = r.height / window.term.rows;
-return [r.left + window.scrollX + (arguments[1] - 0.5) * w, r.top + window.scrollY + (arguments[0] - 0.5) * h];
+return [r.left + window.scrollX + (arguments[1] - 0.5) * w,
+        r.top + window.scrollY + (arguments[0] - 1 + arguments[2]) * h];
 """
 
 
@@ -129,10 +131,10 @@ class Tab:
         from selenium.webdriver.common.by import By
         self._here().find_element(By.TAG_NAME, "button").click()
 
-    def pixel(self, row, column):
-        """The colour shown at the middle of a cell, as 0xRRGGBB."""
+    def pixel(self, row, column, down=0.5):
+        """The colour shown in a cell, across its middle and `down` of the way down, as 0xRRGGBB."""
         driver = self._here()
-        x, y = driver.execute_script(_CELL_CENTRE, row, column)
+        x, y = driver.execute_script(_CELL_POINT, row, column, down)
         shot = driver.execute_cdp_cmd("Page.captureScreenshot", {
             "format": "png", "clip": {"x": int(x), "y": int(y), "width": 1, "height": 1, "scale": 1}})
         red, green, blue = png_first_pixel(base64.b64decode(shot["data"]))

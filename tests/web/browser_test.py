@@ -116,19 +116,20 @@ def check_first_screen(tab, picture):
     assert not wrong, "cells unlike the picture:\n" + "\n".join(wrong[:20])
     prompt_start = screen["rows"][22][2 + 16]
     assert prompt_start == ["C", 15, 0], prompt_start
-    # The colours as painted: a blank of each background the picture has, and a full block
-    # of each of its foregrounds.
+    # The colours as painted: the middle of a blank for each background the picture has, and
+    # for each of its foregrounds the solid part of a block: full, upper half or lower half.
+    solid_part = {0xDB: 0.5, 0xDF: 0.25, 0xDC: 0.75}  # how far down the cell to look
     telling = {}
     for (row, column), (byte, attribute) in sorted(picture.items()):
         if row in (23, 25) or (row, column) == PLACES[0]:
             continue
         if byte == 0x20:
-            telling.setdefault(("background", (attribute >> 4) & 7), (row, column))
-        elif byte == 0xDB:
-            telling.setdefault(("foreground", attribute & 15), (row, column))
-    assert len(telling) >= 4, telling
-    for (layer, colour), (row, column) in telling.items():
-        shown = tab.pixel(row, column)
+            telling.setdefault(("background", (attribute >> 4) & 7), (row, column, 0.5))
+        elif byte in solid_part:
+            telling.setdefault(("foreground", attribute & 15), (row, column, solid_part[byte]))
+    assert len(telling) >= 8, telling
+    for (layer, colour), (row, column, down) in telling.items():
+        shown = tab.pixel(row, column, down)
         assert shown == PC_PALETTE[colour], f"{layer} {colour} at ({row},{column}) shows {shown:06X}"
 
 
