@@ -225,6 +225,11 @@ def busy(service, browser, build_dir):
     wait_for_form(second)
 
 
+class QuietFiles(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
 # Opens a WebSocket to the form from whatever page it runs in: "open" or "refused".
 _TRY_SOCKET = """
 const done = arguments[arguments.length - 1];
@@ -238,7 +243,7 @@ def other_origin_refused(service, browser, build_dir):
     socket_url = service.url.replace("http:", "ws:") + "form"
     empty = Path(service.scratch) / "elsewhere"
     empty.mkdir()
-    handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=str(empty))
+    handler = functools.partial(QuietFiles, directory=str(empty))
     other = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
     threading.Thread(target=other.serve_forever, daemon=True).start()
     try:
