@@ -6,8 +6,9 @@ set -eu
 # libncurses-dev brings libtinfo, through which the form reads the terminal's terminfo entry.
 packages_build="cmake g++ make pkg-config libansilove-dev libncurses-dev ncurses-term"
 # The real servers and clients the deployment tests run, the manual-page linter, the package
-# tools, and the browser with its driver for the web tests.
-packages_test="libgtest-dev libgmock-dev libvterm-dev tmux openssh-server openssh-client
+# tools, and the browser with its driver for the web tests. libpng-dev decodes the picture
+# tool's PNGs in its tests.
+packages_test="libgtest-dev libgmock-dev libvterm-dev libpng-dev tmux openssh-server openssh-client
   inetutils-telnetd inetutils-inetd inetutils-telnet mandoc dpkg-dev file
   websocketd util-linux fonts-dejavu-core chromium chromium-driver python3-selenium"
 packages_bench="libncurses-dev util-linux"

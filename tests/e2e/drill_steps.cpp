@@ -6,8 +6,8 @@
 
 namespace briq::testing {
 
-std::vector<std::string> workedExampleAnswers() {
-    const Answers& answers = workedExample();
+std::vector<std::string> sampleAnswerLines() {
+    const Answers& answers = sampleAnswers();
     return {answers.begin(), answers.end()};
 }
 

@@ -12,8 +12,8 @@
 
 namespace briq::testing {
 
-// The worked example's answers, as a list to copy and change.
-std::vector<std::string> workedExampleAnswers();
+// The sample answers, as a list to copy and change.
+std::vector<std::string> sampleAnswerLines();
 
 // Waits for the cursor at each question's answer place, then types the answer and Enter;
 // answers[0] goes to question `first` + 1 (counted from 0, as the list is).

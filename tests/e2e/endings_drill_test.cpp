@@ -20,10 +20,10 @@ namespace {
 
 using std::chrono::milliseconds;
 
-const std::vector<std::string> kWorkedExample = workedExampleAnswers();
+const std::vector<std::string> kSampleAnswers = sampleAnswerLines();
 
 ::testing::AssertionResult reachClosingWait(PtyRun& run) {
-    if (auto answered = answerQuestions(run, kWorkedExample); !answered) return answered;
+    if (auto answered = answerQuestions(run, kSampleAnswers); !answered) return answered;
     if (!run.waitForText("logon as:")) return ::testing::AssertionFailure() << run.dump();
     run.settle(milliseconds(50));
     return ::testing::AssertionSuccess();
@@ -218,7 +218,7 @@ TEST_P(EndingsDrill, HandsTheTerminalBackAndLeavesAWholeRequestOrNone) {
     EXPECT_TRUE(handedBack(run, ending.terminalStillThere));
     EXPECT_EQ(run.standardError(), ending.errorLine);
     if (ending.requestComplete) {
-        EXPECT_EQ(folder.read("BRIQREQ.REQ").size(), kWorkedExampleBytes);
+        EXPECT_EQ(folder.read("BRIQREQ.REQ").size(), kSampleRequestBytes);
     } else {
         EXPECT_FALSE(folder.exists("BRIQREQ.REQ"));
     }

@@ -37,7 +37,7 @@ public:
     ::testing::AssertionResult typeAtOnce(std::string_view cp437);
     void enter() { run.type("\r"); }
 
-    // The worked example from the first prompt to the closing wait, key by key.
+    // The sample answers from the first prompt to the closing wait, key by key.
     ::testing::AssertionResult answerAll(const Answers& answers);
     // After the last Enter: the cleared page with the five instruction lines, no cursor.
     ::testing::AssertionResult closingScreen(const Upload& upload);
