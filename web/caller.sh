@@ -26,6 +26,7 @@ hang_up() {
 }
 
 # Whatever ends this script ends the caller's form and removes the caller's folder.
+# shellcheck disable=SC2317  # called by the trap
 end_caller() {
     hang_up
     [ -n "$folder" ] && rm -rf "$folder"
@@ -57,6 +58,7 @@ cd "$folder" || exit 1
 interrupted=0
 trap 'interrupted=1; hang_up' HUP INT TERM
 exec 3<&0
+# shellcheck disable=SC2016  # expanded by script's shell, from the environment
 env -i PATH=/usr/bin:/bin HOME="$folder" SHELL=/bin/sh TERM=xterm-256color \
     LANG=C.UTF-8 LC_ALL=C.UTF-8 BRIQ_REQ="$run/app/briq-req" \
     script -qfec 'stty rows 25 cols 80 && exec "$BRIQ_REQ"' /dev/null <&3 3<&- 9>&- &

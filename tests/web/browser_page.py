@@ -2,11 +2,11 @@
 the screen read from the terminal's buffer (window.term), a pixel read from a screenshot."""
 
 import base64
+import importlib.util
 import os
 import struct
 import tempfile
 import zlib
-from pathlib import Path
 
 CHROMIUM = "/usr/bin/chromium"
 CHROMEDRIVER = "/usr/bin/chromedriver"
@@ -17,9 +17,7 @@ def why_unavailable():
     for program in (CHROMIUM, CHROMEDRIVER):
         if not os.access(program, os.X_OK):
             return f"{program} is not installed (Debian's chromium and chromium-driver)"
-    try:
-        import selenium  # noqa: F401
-    except ImportError:
+    if importlib.util.find_spec("selenium") is None:
         return "selenium is not installed (Debian's python3-selenium)"
     return None
 
