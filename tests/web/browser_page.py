@@ -4,6 +4,7 @@ the screen read from the terminal's buffer (window.term), a pixel read from a sc
 import base64
 import importlib.util
 import os
+import signal
 import struct
 import tempfile
 import zlib
@@ -80,8 +81,25 @@ class Browser:
         self.driver.get(url)
         return Tab(self.driver, self.driver.current_window_handle)
 
+    def crash(self):
+        """Ends the browser at once, as a crash or a pulled cable would: no WebSocket is
+        closed, the kernel just drops its connections."""
+        driver_pid = self.driver.service.process.pid
+        for entry in os.listdir("/proc"):
+            try:
+                with open(f"/proc/{entry}/stat") as stat:
+                    fields = stat.read().rsplit(")", 1)[1].split()
+            except (OSError, IndexError):
+                continue
+            if entry.isdigit() and int(fields[1]) == driver_pid:
+                os.kill(int(entry), signal.SIGKILL)
+        self._crashed = True
+
     def quit(self):
-        self.driver.quit()
+        if getattr(self, "_crashed", False):
+            self.driver.service.stop()
+        else:
+            self.driver.quit()
         self._profile.cleanup()
 
 

@@ -193,8 +193,9 @@ def two_callers_at_once(service, browser, build_dir):
     assert sorted(service.archived().values()) == want, service.archived()
 
 
-def tab_closed_mid_answer(service, browser, build_dir):
-    tab = browser.open_tab(service.url)
+def gone_mid_answer(service, tab, leave, how):
+    """The caller leaves in the middle of the third answer: the form must end within two
+    seconds, keep no request and let go of its terminal."""
     wait_for_form(tab)
     typed = editing_keys()
     for question in range(2):
@@ -202,14 +203,24 @@ def tab_closed_mid_answer(service, browser, build_dir):
     wait_until(lambda: tab.cursor() == PLACES[2], 30, "question 3")
     tab.type(["The Ligh"])
     wait_until(lambda: tab.cursor() == (PLACES[2][0], PLACES[2][1] + 8), 10, "the echo")
-    [(pid, tty)] = service.forms().values()
-    closed_at = time.monotonic()
-    tab.close()
+    [(_, tty)] = service.forms().values()
+    left_at = time.monotonic()
+    leave()
     wait_until(lambda: not service.caller_folders() and not service.forms(), 2,
-               "the form to end within two seconds of the tab closing")
-    print(f"the form ended and its folder went {time.monotonic() - closed_at:.3f} s after the tab closed")
+               f"the form to end within two seconds of the {how}")
+    print(f"the form ended and its folder went {time.monotonic() - left_at:.3f} s after the {how}")
     assert not any(holds(p, tty) for p in service.processes()), f"{tty} still held"
     assert service.archived() == {}, service.archived()
+
+
+def tab_closed_mid_answer(service, browser, build_dir):
+    tab = browser.open_tab(service.url)
+    gone_mid_answer(service, tab, tab.close, "tab closed")
+
+
+def browser_lost_mid_answer(service, browser, build_dir):
+    tab = browser.open_tab(service.url)
+    gone_mid_answer(service, tab, browser.crash, "browser was killed")
 
 
 def busy(service, browser, build_dir):
@@ -263,6 +274,7 @@ SCENARIOS = {  # name: (callers at once, scenario)
     "one_caller": (16, one_caller),
     "two_callers_at_once": (16, two_callers_at_once),
     "tab_closed_mid_answer": (16, tab_closed_mid_answer),
+    "browser_lost_mid_answer": (16, browser_lost_mid_answer),
     "busy": (1, busy),
     "other_origin_refused": (16, other_origin_refused),
 }
