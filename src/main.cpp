@@ -1,6 +1,5 @@
 // briq-req: wires the Linux host to the form and runs it once.
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <memory>
@@ -10,6 +9,7 @@
 #include "console/text_screen.hpp"
 #include "form/run_form.hpp"
 #include "host/archive_folder.hpp"
+#include "host/caller_terminal.hpp"
 #include "host/fd_stream.hpp"
 #include "host/headless_display.hpp"
 #include "host/key_decoder.hpp"
@@ -31,13 +31,6 @@ using namespace briq;
 // qualifies, so the host reports one that passes.
 constexpr OsVersion kHostVersion{3, 30};
 
-int terminalFd = -1;  // the terminal whose settings are restored, for the fatal-signal path
-
-void restoreTerminalAfterCrash() { terminal_mode::restore(terminalFd); }
-
-// The controlling terminal, where the page is drawn; -1 when there is none.
-int openControllingTerminal() { return ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC); }
-
 // A terminal gone away ends the run as silently as a hang-up, and is told the same way; the
 // end of a redirected input is how a scripted run ends, and is not.
 std::string endingNote(const RunResult& result, bool inputIsConsole) {
@@ -54,13 +47,23 @@ std::string endingNote(const RunResult& result, bool inputIsConsole) {
     return "briq-req: " + note + "\n";
 }
 
+// A terminal that cannot place the cursor cannot show the form: say so before drawing.
+std::string cannotDrawNote(const TerminalCapabilities& capabilities) {
+    const std::string found = capabilities.term.empty() ? "none" : capabilities.term;
+    return "briq-req: the form needs a terminal with cursor addressing; TERM is " + found + "\n";
+}
+
 }  // namespace
 
 int main() {
+    openClosedStandardDescriptors();
     const bool inputIsConsole = ::isatty(STDIN_FILENO) == 1;
     const bool outputIsConsole = ::isatty(STDOUT_FILENO) == 1;
     FdStream standardOutput(STDOUT_FILENO);
-    FdStream standardError(STDERR_FILENO);
+    // On a terminal, standard error is written without blocking: the line that says how the
+    // run ended must not keep a run from ending when nobody reads that terminal.
+    const int errorFd = nonBlockingWriterFor(STDERR_FILENO);
+    FdStream standardError(errorFd);
     PosixFileSystem files;
 
     // A broken settings file is told before the screen is touched, so nobody fills in the
@@ -72,18 +75,25 @@ int main() {
     }
 
     const TerminalCapabilities capabilities = capabilitiesFromEnvironment();
-    const int tty = openControllingTerminal();
-    terminalFd = tty >= 0 ? tty : (inputIsConsole ? STDIN_FILENO : -1);
-    signals::install(restoreTerminalAfterCrash);
-    if (terminalFd >= 0) terminal_mode::enterRawMode(terminalFd);
+    const CallerTerminal caller = findCallerTerminal();
+    if (caller.hasPage() && !canDrawPage(capabilities)) {
+        standardError.write(cannotDrawNote(capabilities));
+        return 2;
+    }
+    signals::install({.handBack = terminal_mode::restore,
+                      .handBackForStop = terminal_mode::handBackForStop,
+                      .retake = terminal_mode::retakeAfterStop,
+                      .errorFd = errorFd});
+    terminal_mode::takeOver({caller.keysFd, caller.pageFd, caller.writeFd},
+                            terminal_mode::restoreSequenceFor(capabilities));
 
     TextScreen screen({.outputRedirected = !outputIsConsole,
                        .inputRedirected = !inputIsConsole,
                        .output = &standardOutput});
     std::unique_ptr<Display> display;
     TerminalDisplay* terminal = nullptr;
-    if (tty >= 0) {
-        auto shown = std::make_unique<TerminalDisplay>(tty, capabilities);
+    if (caller.hasPage()) {
+        auto shown = std::make_unique<TerminalDisplay>(caller.writeFd, capabilities);
         terminal = shown.get();
         display = std::move(shown);
     } else {
@@ -99,10 +109,10 @@ int main() {
     };
 
     std::unique_ptr<KeySource> keys;
-    if (inputIsConsole) {
+    if (caller.keysFromTerminal()) {
         const KeyDecoder::Options options{capabilities.utf8,
                                           escDelayFromEnvironment(std::getenv("ESCDELAY"))};
-        keys = std::make_unique<TerminalKeys>(STDIN_FILENO, options,
+        keys = std::make_unique<TerminalKeys>(caller.keysFd, options,
                                               TerminalKeys::Hooks{ringBell, repaint});
     } else {
         keys = std::make_unique<StreamKeys>(STDIN_FILENO, repaint);
@@ -117,7 +127,7 @@ int main() {
     host.archive = archive.get();
     const RunResult result = runForm(host);
 
-    terminal_mode::restore(terminalFd);
+    terminal_mode::restore();
     standardError.write(endingNote(result, inputIsConsole));
     if (!result.archiveFault.empty()) standardError.write("briq-req: " + result.archiveFault + "\n");
     return exitStatusFor(result);

@@ -25,4 +25,10 @@ std::vector<std::string> sampleAnswerLines();
 // -1 when the program never went.
 int pressKeyUntilGone(PtyRun& run);
 
+// The terminal as the run must leave it: cooked mode with echo, signal keys and output
+// processing, nothing left unread, the cursor shown in the emulator's start shape, autowrap
+// on and the colours reset (checked by writing one character at the cursor). A terminal
+// that hung up can only show what was never read.
+::testing::AssertionResult terminalGivenBack(PtyRun& run, bool terminalStillThere = true);
+
 }  // namespace briq::testing

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@ struct SessionSetup {
     std::optional<Upload> upload;             // written as briq-req.ini when set
     std::optional<std::string> standardInput;  // when set, standard input is a file of these bytes
     bool standardOutputToFile = false;
+    std::function<void(PtyOptions&)> adjust;  // anything else about the run
 };
 
 class FormSession {
