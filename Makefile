@@ -9,7 +9,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_CXX ?= clang++-16
 FUZZ_TEST_SECONDS ?= 3
 
-.PHONY: all build run test bench fuzz fuzz-build clean
+.PHONY: all build run web test bench fuzz fuzz-build clean
 
 all: build
 
@@ -20,6 +20,11 @@ build:
 
 run: build
 	scripts/demo.sh $(BUILD)
+
+# The form for callers with a web browser, until Ctrl-C; WEB_* settings as in the README.
+web: build
+	scripts/install-deps.sh web
+	scripts/web.sh $(BUILD)
 
 # Every test, in the normal build and again under AddressSanitizer and UBSan; then each fuzz
 # target for a few seconds, so that a change that breaks one shows at once.
