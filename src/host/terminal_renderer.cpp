@@ -73,9 +73,9 @@ bool looksSame(const SentCell& sent, const Look& look) {
 
 struct SentTerminal {
     std::array<SentCell, TextScreen::kRows * TextScreen::kColumns> cells{};
-    // The page the cells were last brought in line with: a row whose bytes are the same
-    // again needs no look.
-    std::optional<std::array<std::uint8_t, TextScreen::kPageBytes>> page;
+    // The stamps of the page rows the cells were last brought in line with: a row whose
+    // stamp is the same again holds the same bytes and needs no look.
+    std::optional<std::array<std::uint64_t, TextScreen::kRows>> stamps;
     PageLooks looks{};  // how that page looks, row by row as rows change
     std::optional<Pen> pen;
     std::optional<CursorPlace> cursor;
@@ -103,14 +103,10 @@ constexpr RowMask allRows() {
 
 // The rows whose page bytes changed since the terminal was last brought in line.
 RowMask changedRows(const SentTerminal& sent, const TextScreen& screen) {
-    if (!sent.page) return allRows();
+    if (!sent.stamps) return allRows();
     RowMask rows{};
-    auto page = screen.page();
-    constexpr std::size_t kRowBytes = 2 * TextScreen::kColumns;
-    for (std::size_t row = 0; row < rows.size(); ++row) {
-        rows[row] = !std::equal(page.begin() + row * kRowBytes, page.begin() + (row + 1) * kRowBytes,
-                                sent.page->begin() + row * kRowBytes);
-    }
+    for (std::size_t row = 0; row < rows.size(); ++row)
+        rows[row] = screen.rowStamp(static_cast<int>(row) + 1) != (*sent.stamps)[row];
     return rows;
 }
 
@@ -126,21 +122,10 @@ void refreshLooks(SentTerminal& sent, const TextScreen& screen, const RowMask& r
     }
 }
 
-// Only the rows that changed are copied: a key changes a cell or two, and every byte moved
-// on a key is a byte of cache the next key finds cold.
-void notePage(SentTerminal& sent, const TextScreen& screen, const RowMask& rows) {
-    auto page = screen.page();
-    if (!sent.page) {
-        sent.page.emplace();
-        std::copy(page.begin(), page.end(), sent.page->begin());
-        return;
-    }
-    constexpr std::size_t kRowBytes = 2 * TextScreen::kColumns;
-    for (std::size_t row = 0; row < rows.size(); ++row) {
-        if (rows[row])
-            std::copy(page.begin() + row * kRowBytes, page.begin() + (row + 1) * kRowBytes,
-                      sent.page->begin() + row * kRowBytes);
-    }
+void notePage(SentTerminal& sent, const TextScreen& screen) {
+    sent.stamps.emplace();
+    for (int row = 1; row <= TextScreen::kRows; ++row)
+        (*sent.stamps)[static_cast<std::size_t>(row - 1)] = screen.rowStamp(row);
 }
 
 struct PaintSetting {
@@ -527,7 +512,7 @@ PaintSetting paintPage(SentTerminal& sent, const TextScreen& screen,
     PaintSetting setting = settingFor(capabilities, size);
     if (cursorShown) setting.finalCursor = visiblePlace(screen, size);
     out += paintChanges(sent, sent.looks, setting, whole, rows);
-    notePage(sent, screen, rows);
+    notePage(sent, screen);
     return setting;
 }
 
