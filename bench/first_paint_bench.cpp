@@ -126,6 +126,7 @@ int main() {
         {"utf8/24-bit", true, true, false},
         {"cp437/16 colours", false, false, true},
     };
+    report({"first paint", "the bound assumes", kBoundAssumptions, "", Verdict::info});
     int failures = 0;
     for (const Mode& mode : modes) failures += measure(mode, scratch);
     std::filesystem::remove_all(scratch);

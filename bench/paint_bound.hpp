@@ -63,6 +63,11 @@ struct BoundParts {
 // The pen: foreground -1..15, background -1..7, blink; one more state for "not known".
 inline constexpr int kPenStates = 17 * 9 * 2 + 1;
 
+// The bound's assumptions in one line, for the reports.
+inline constexpr const char* kBoundAssumptions =
+    "own colours unknown; reset alone CSI m; after column 80 the cursor stays (UTF-8) or is "
+    "unknown (raw CP437); modes start at their defaults";
+
 class PaintBound {
 public:
     explicit PaintBound(BoundDialect dialect);

@@ -95,6 +95,7 @@ int main() {
     const Mode modes[] = {{"utf8/16 colours", true, false},
                           {"cp437/16 colours", false, false},
                           {"utf8/24-bit", true, true}};
+    report({"whole run", "the bound assumes", kBoundAssumptions, "", Verdict::info});
     int failures = 0;
     for (const Mode& mode : modes) failures += measure(mode);
     return failures > 0 ? 1 : 0;
