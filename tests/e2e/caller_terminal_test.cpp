@@ -25,7 +25,7 @@ const Upload kUpload{"The Harbour Board", "555 9000", "BRiQAPP", "sesame"};
 
 // From the first question to the end, every page exact, the request file byte for byte.
 void finishTheForm(FormSession& session, int fromQuestion) {
-    const Answers& answers = workedExample();
+    const Answers& answers = sampleAnswers();
     for (int q = fromQuestion; q <= 14; ++q) {
         ASSERT_TRUE(session.ask(q));
         ASSERT_TRUE(session.typeEach(answers[static_cast<std::size_t>(q - 1)]));
@@ -111,7 +111,7 @@ TEST(StopAndContinue, MidAnswerTheFormGoesOnWhereItWas) {
 // Lines typed before the program took the terminal over went through its normal mode (each
 // Enter became a line feed): they are still the first answers, one line each.
 TEST(TypedBeforeTheStart, LinesBecomeTheFirstAnswers) {
-    const Answers& answers = workedExample();
+    const Answers& answers = sampleAnswers();
     ScratchDirectory folder;
     std::filesystem::copy_file(BRIQ_SHIPPED_PICTURE, folder.file("briq-req.dat"));
     PtyRun run(BRIQ_REQ_BINARY, {.directory = folder.path(),
