@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "console/ascii_case.hpp"
 #include "console/cp437.hpp"
 
 namespace briq {
@@ -50,18 +51,10 @@ std::string_view trimBlanks(std::string_view text) {
     return text;
 }
 
-char foldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equalAnyCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (foldAscii(a[i]) != foldAscii(b[i])) return false;
-    return true;
-}
 
 std::optional<std::size_t> keyIndex(std::string_view key) {
     for (std::size_t i = 0; i < kKeyCount; ++i)
-        if (equalAnyCase(key, kKeys[i].name)) return i;
+        if (ascii::equalAnyCase(key, kKeys[i].name)) return i;
     return std::nullopt;
 }
 
