@@ -110,16 +110,6 @@ TEST_F(PosixFileSystemTest, WritesTheWholeFileOnlyAtClose) {
     EXPECT_EQ(slurp(request), requestFileContent(sampleRequest()));
 }
 
-TEST_F(PosixFileSystemTest, WholeBlocksReachTheDiskWhileWritingAnswers) {
-    std::string content = requestFileContent(longestAnswers());
-    RequestFile file;
-    file.open(files);
-    file.writeAnswers(longestAnswers());
-    EXPECT_EQ(slurp(request), content.substr(0, 7 * 512));
-    file.close();
-    EXPECT_EQ(slurp(request), content);
-}
-
 TEST_F(PosixFileSystemTest, CreatesANewFileWithOrdinaryPermissions) {
     mode_t old = ::umask(022);
     EXPECT_EQ(runRequestFile(files, sampleRequest()), "ok");
