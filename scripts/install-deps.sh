@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs the Debian packages the project needs, only those that are missing.
-# Usage: scripts/install-deps.sh [build|test|bench|fuzz|web]...
+# Usage: scripts/install-deps.sh [build|test|bench|fuzz|web|deb]...
 set -eu
 
 # libncurses-dev brings libtinfo, through which the form reads the terminal's terminfo entry.
@@ -10,6 +10,8 @@ packages_build="cmake g++ make pkg-config libansilove-dev libncurses-dev ncurses
 packages_test="libgtest-dev libgmock-dev libvterm-dev tmux openssh-server openssh-client
   inetutils-telnetd inetutils-inetd inetutils-telnet mandoc dpkg-dev file
   websocketd util-linux chromium chromium-driver python3-selenium"
+# make deb: dpkg-shlibdeps computes the package's dependencies; CPack finds ELF files with file.
+packages_deb="dpkg-dev file"
 packages_bench="libncurses-dev util-linux"
 # What make web needs besides the build: the WebSocket server and script(1). npm comes with
 # the machine's Node.js, so it is not installed from here.
@@ -27,6 +29,7 @@ for group in "$@"; do
         bench) wanted="$wanted $packages_build $packages_test $packages_bench" ;;
         fuzz) wanted="$wanted $packages_build $packages_test $packages_fuzz" ;;
         web) wanted="$wanted $packages_build $packages_web" ;;
+        deb) wanted="$wanted $packages_build $packages_deb" ;;
         *) echo "unknown package group: $group" >&2; exit 2 ;;
     esac
 done

@@ -9,6 +9,7 @@
 #include "console/keyboard.hpp"
 #include "console/text_screen.hpp"
 #include "form/run_form.hpp"
+#include "host/command_line.hpp"
 #include "host/fd_stream.hpp"
 #include "host/headless_display.hpp"
 #include "host/key_decoder.hpp"
@@ -55,7 +56,11 @@ std::string endingNote(const RunResult& result, bool inputIsConsole) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (const auto answer = commandLineAnswer(argc, argv)) {
+        FdStream(STDOUT_FILENO).write(*answer);
+        return 0;
+    }
     const bool inputIsConsole = ::isatty(STDIN_FILENO) == 1;
     const bool outputIsConsole = ::isatty(STDOUT_FILENO) == 1;
     FdStream standardOutput(STDOUT_FILENO);
