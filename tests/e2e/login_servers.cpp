@@ -30,14 +30,6 @@ constexpr const char* kTelnetd = "/usr/sbin/telnetd";
 constexpr const char* kTelnet = "/usr/bin/inetutils-telnet";
 constexpr const char* kLogName = "server.log";
 
-std::string wrapper() { return std::string(BRIQ_SOURCE_DIR) + "/scripts/briq-req-in"; }
-
-// Where the wrapper finds the built program: its folder on the PATH, as the installed one is.
-std::string pathWithTheProgram() {
-    return "PATH=" + std::filesystem::path(BRIQ_REQ_BINARY).parent_path().string() +
-           ":/usr/bin:/bin";
-}
-
 // A port nobody listens on now; the server binds it a moment later.
 int freePort() {
     const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -64,6 +56,13 @@ void run(const std::string& command) {
 }
 
 }  // namespace
+
+std::string wrapper() { return std::string(BRIQ_SOURCE_DIR) + "/scripts/briq-req-in"; }
+
+std::string pathWithTheProgram() {
+    return "PATH=" + std::filesystem::path(BRIQ_REQ_BINARY).parent_path().string() +
+           ":/usr/bin:/bin";
+}
 
 std::optional<std::string> missingForServers() {
     if (::geteuid() != 0) return "the servers run as root, and these tests do not";

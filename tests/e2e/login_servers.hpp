@@ -37,6 +37,11 @@ protected:
     pid_t pid_ = -1;
 };
 
+// The wrapper the recipes run, and the setting that lets it find the built program as it
+// finds the installed one: on the PATH.
+std::string wrapper();
+std::string pathWithTheProgram();
+
 // The processes whose working directory is `folder`: the form runs in it.
 std::vector<pid_t> processesWorkingIn(const std::string& folder);
 

@@ -125,6 +125,22 @@ TEST_P(ServerRun, CallerDroppedMidAnswerFreesTheNode) {
 INSTANTIATE_TEST_SUITE_P(Servers, ServerRun, ::testing::ValuesIn(kServers),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// BBS software's native door: the wrapper on the pseudo-terminal that is the door's standard
+// input and output, with the raw CP437 that such software converts for its callers.
+TEST(DoorRecipe, RawCp437WholeRun) {
+    ScratchDirectory folder;
+    makeFormFolder(folder);
+    PtyRun door(wrapper(), {.arguments = {folder.path(), "LC_ALL=C", pathWithTheProgram()},
+                            .encoding = VtermEncoding::cp437});
+    ASSERT_TRUE(answerQuestions(door, workedExampleAnswers()));
+    ASSERT_TRUE(door.waitForText("logon as:BRiQAPP")) << door.dump();
+    EXPECT_EQ(pressKeyUntilGone(door), 0);
+    EXPECT_EQ(folder.read("BRIQREQ.REQ"), requestBytes(workedExample()));
+    // Raw CP437: the picture's half blocks as their own bytes, never as UTF-8.
+    EXPECT_NE(door.received().find('\xDF'), std::string::npos);
+    EXPECT_EQ(door.received().find("\xE2\x96"), std::string::npos);
+}
+
 // Without -t, ssh gives the session no terminal: the wrapper says so rather than leave the
 // caller at a question that Enter can never answer.
 TEST(SshWithoutTerminal, IsRefusedWithALine) {
