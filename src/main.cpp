@@ -12,6 +12,7 @@
 #include "host/command_line.hpp"
 #include "host/fd_stream.hpp"
 #include "host/headless_display.hpp"
+#include "host/idle_limit.hpp"
 #include "host/key_decoder.hpp"
 #include "host/posix_file_system.hpp"
 #include "host/settings_file.hpp"
@@ -42,7 +43,9 @@ int openControllingTerminal() { return ::open("/dev/tty", O_RDWR | O_NOCTTY | O_
 // end of a redirected input is how a scripted run ends, and is not.
 std::string endingNote(const RunResult& result, bool inputIsConsole) {
     std::string note;
-    if (result.ending == RunEnding::failureTrapped)
+    if (idle_limit::expired())
+        note = idle_limit::expiryNote();
+    else if (result.ending == RunEnding::failureTrapped)
         note = std::string(failureText(result.failureNumber));
     else if (result.ending == RunEnding::interrupted && result.signal != 0)
         note = result.signal == 1 ? "the terminal hung up" : "the run was terminated";
@@ -101,6 +104,8 @@ int main(int argc, char** argv) {
         screen.putControl(7);
         display->present(screen);
     };
+
+    if (settings.settings.idleMinutes) idle_limit::set(*settings.settings.idleMinutes, ringBell);
 
     std::unique_ptr<KeySource> keys;
     if (inputIsConsole) {

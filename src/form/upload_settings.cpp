@@ -1,6 +1,7 @@
 #include "form/upload_settings.hpp"
 
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <optional>
 
@@ -12,7 +13,7 @@ namespace {
 
 struct SettingKey {
     std::string_view name;
-    std::string UploadSettings::*field;
+    std::string UploadSettings::*field;  // nullptr: a number, taken by its own rule
 };
 
 constexpr SettingKey kKeys[] = {
@@ -20,10 +21,13 @@ constexpr SettingKey kKeys[] = {
     {"boardNumber", &UploadSettings::boardNumber},
     {"logonName", &UploadSettings::logonName},
     {"password", &UploadSettings::password},
+    {"idleMinutes", nullptr},
 };
 constexpr std::size_t kKeyCount = std::size(kKeys);
+constexpr std::size_t kIdleMinutes = 4;
 
-constexpr std::string_view kExpectedKeys = "expected boardName, boardNumber, logonName or password";
+constexpr std::string_view kExpectedKeys =
+    "expected boardName, boardNumber, logonName, password or idleMinutes";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // Longer keys, or keys with unprintable bytes, are not echoed in an error line.
 constexpr std::size_t kLongestEchoedKey = 40;
@@ -98,6 +102,18 @@ std::optional<std::string> utf8ToCp437(std::string_view text) {
     return out;
 }
 
+// A positive number written as plain decimals (10, 0.5, .25): no sign, exponent or name
+// such as inf, which the number reader would take too.
+std::optional<double> positiveMinutes(std::string_view text) {
+    if (text.empty() || text.find_first_not_of("0123456789.") != std::string_view::npos)
+        return std::nullopt;
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || !(value > 0))
+        return std::nullopt;
+    return value;
+}
+
 struct FoundValue {
     std::size_t line = 0;  // 0: not in the file
     std::string_view text;
@@ -118,6 +134,7 @@ private:
 
     std::string_view fileName_;
     std::array<FoundValue, kKeyCount> found_{};
+    std::optional<double> idleMinutes_;
     std::string error_;
 };
 
@@ -152,6 +169,11 @@ bool Parser::takeLine(std::size_t number, std::string_view line) {
                     " given twice (first on line " + std::to_string(found.line) + ")");
     }
     found = {number, trimBlanks(text.substr(equals + 1))};
+    if (*index == kIdleMinutes) {
+        idleMinutes_ = positiveMinutes(found.text);
+        if (!idleMinutes_)
+            return fail(number, "idleMinutes must be a positive number of minutes, as 10 or 0.5");
+    }
     return true;
 }
 
@@ -164,9 +186,10 @@ UploadSettings Parser::settings() const {
     }
     UploadSettings settings;
     for (std::size_t i = 0; i < kKeyCount; ++i) {
-        if (found_[i].line == 0) continue;
+        if (found_[i].line == 0 || kKeys[i].field == nullptr) continue;
         settings.*kKeys[i].field = allConverted ? *converted[i] : std::string(found_[i].text);
     }
+    settings.idleMinutes = idleMinutes_;
     return settings;
 }
 

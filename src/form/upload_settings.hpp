@@ -3,8 +3,8 @@
 // briq-req.ini, a file of `key = value` lines.
 //
 // The file's rules:
-// - keys are boardName, boardNumber, logonName and password, in any letter case; each at
-//   most once;
+// - keys are boardName, boardNumber, logonName, password and idleMinutes, in any letter
+//   case; each at most once; idleMinutes is a positive decimal number (10, 0.5);
 // - blanks and tabs around keys and values are dropped; everything between them is the value,
 //   '#', ';', '=' and quotes included, so passwords may hold any of them;
 // - a line whose first non-blank is '#' or ';' is a comment; blank lines are allowed; lines
@@ -15,6 +15,7 @@
 // - anything else (a section header, a line without '=', an unknown key, a NUL byte) makes
 //   the whole file an error, so a typo is never silently ignored.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,9 @@ struct UploadSettings {
     std::string boardNumber;
     std::string logonName = "BRiQAPP";
     std::string password;
+    // How long the run waits for a key at any wait before it ends; none: no limit. Not an
+    // upload detail, but a setting of the same file.
+    std::optional<double> idleMinutes;
 };
 
 struct UploadSettingsResult {

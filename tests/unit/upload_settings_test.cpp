@@ -25,7 +25,8 @@ struct GoodCase {
 
 bool operator==(const UploadSettings& a, const UploadSettings& b) {
     return a.boardName == b.boardName && a.boardNumber == b.boardNumber &&
-           a.logonName == b.logonName && a.password == b.password;
+           a.logonName == b.logonName && a.password == b.password &&
+           a.idleMinutes == b.idleMinutes;
 }
 
 TEST(UploadSettingsParse, GoodFiles) {
@@ -53,6 +54,8 @@ TEST(UploadSettingsParse, GoodFiles) {
         {"UTF-8 outside code page 437: every value byte for byte",
          "boardName = \xE2\x82\xAC\npassword = \xC3\xA9\n",
          {"\xE2\x82\xAC", "", "BRiQAPP", "\xC3\xA9"}},
+        {"idle limit in whole minutes", "idleMinutes = 10\n", {"", "", "BRiQAPP", "", 10.0}},
+        {"idle limit in a fraction", "IDLEMINUTES=.25\r\n", {"", "", "BRiQAPP", "", 0.25}},
     };
     for (const GoodCase& c : cases) {
         UploadSettingsResult result = parseUploadSettings(c.content, "briq-req.ini");
@@ -70,7 +73,7 @@ TEST(UploadSettingsParse, BadFilesGiveOneLineNamingFileAndLineButNoValue) {
     const BadCase cases[] = {
         {"boardName = x\n\npasword = hunter2\n",
          "briq-req.ini line 3: unknown key 'pasword' (expected boardName, boardNumber, "
-         "logonName or password)"},
+         "logonName, password or idleMinutes)"},
         {"[upload]\n", "briq-req.ini line 1: expected 'key = value', a comment (# or ;) or a "
                        "blank line"},
         {"hunter2\n", "briq-req.ini line 1: expected 'key = value', a comment (# or ;) or a "
@@ -80,9 +83,13 @@ TEST(UploadSettingsParse, BadFilesGiveOneLineNamingFileAndLineButNoValue) {
          "briq-req.ini line 2: key 'password' given twice (first on line 1)"},
         {"password = hun\0ter2\n"s, "briq-req.ini line 1: holds a NUL byte (the file must be "
                                      "plain text)"},
+        {"password = hunter2\nidleMinutes = 0\n",
+         "briq-req.ini line 2: idleMinutes must be a positive number of minutes, as 10 or 0.5"},
+        {"idleMinutes = 1e3\n",
+         "briq-req.ini line 1: idleMinutes must be a positive number of minutes, as 10 or 0.5"},
         {"my\xFFkey = hunter2\n",
-         "briq-req.ini line 1: unknown key (expected boardName, boardNumber, logonName or "
-         "password)"},
+         "briq-req.ini line 1: unknown key (expected boardName, boardNumber, logonName, "
+         "password or idleMinutes)"},
     };
     for (const BadCase& c : cases) {
         UploadSettingsResult result = parseUploadSettings(c.content, "briq-req.ini");
@@ -138,7 +145,7 @@ TEST_F(SettingsFileTest, ErrorsNameTheFile) {
     const Case cases[] = {
         {"bad line", [&] { put("briq-req.ini", "\n\nboard = x\n"); },
          dir + "/briq-req.ini line 3: unknown key 'board' (expected boardName, boardNumber, "
-               "logonName or password)"},
+               "logonName, password or idleMinutes)"},
         {"a directory", [&] { ::mkdir((dir + "/briq-req.ini").c_str(), 0755); },
          dir + "/briq-req.ini: not a regular file"},
         {"a pipe", [&] { ::mkfifo((dir + "/briq-req.ini").c_str(), 0644); },
