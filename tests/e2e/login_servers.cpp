@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -196,12 +197,26 @@ std::vector<std::string> SshServer::clientWithoutTerminal() const {
 }
 
 TelnetServer::TelnetServer(const std::string& folder) {
+    namespace fs = std::filesystem;
     port_ = freePort();
+    // As the README has it, the form runs as a user of its own, never as root: here nobody,
+    // with copies of the wrapper and the program where it can reach them, and the folder its
+    // own.
+    const passwd* nobody = ::getpwnam("nobody");
+    if (nobody == nullptr || ::chown(folder.c_str(), nobody->pw_uid, nobody->pw_gid) != 0) return;
+    const fs::perms open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec;
+    const std::string programs = work_.file("bin");
+    fs::create_directory(programs);
+    fs::permissions(work_.path(), open);
+    fs::permissions(programs, open);
+    fs::copy_file(BRIQ_REQ_BINARY, programs + "/briq-req");
+    fs::copy_file(wrapper(), programs + "/briq-req-in");
     // The login program's command line is one quoted argument of telnetd's -E.
     work_.write("inetd.conf",
-                "127.0.0.1:" + std::to_string(port_) + " stream tcp nowait root " + kTelnetd +
-                    " telnetd -h -E \"" + wrapper() + " " + folder + " LC_ALL=C.UTF-8 " +
-                    pathWithTheProgram() + "\"\n");
+                "127.0.0.1:" + std::to_string(port_) + " stream tcp nowait nobody " + kTelnetd +
+                    " telnetd -h -E \"" + programs + "/briq-req-in " + folder +
+                    " LC_ALL=C.UTF-8 PATH=" + programs + ":/usr/bin:/bin\"\n");
     started_ = start({kInetd, "-d", "-p", work_.file("inetd.pid"), work_.file("inetd.conf")});
 }
 
