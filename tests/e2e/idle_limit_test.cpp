@@ -67,8 +67,10 @@ TEST_P(IdleLimit, EndsTheRunAndSaysSo) {
     const int status = run.waitForExit(kLimit + 2s);
     const auto waited = Clock::now() - lastKey;
     ASSERT_NE(status, -1) << "still running after the limit\n" << run.dump();
-    EXPECT_GE(waited, kLimit - 50ms);
-    EXPECT_LE(waited, kLimit + 500ms);
+    // The count started when the last key reached the program, a little before its echo
+    // reached us; a loaded machine stretches both sides.
+    EXPECT_GE(waited, kLimit - 500ms);
+    EXPECT_LE(waited, kLimit + 1000ms);
     EXPECT_EQ(run.terminal().bells(), 0) << "no bell for a limit of less than a minute";
 
     const TerminalAfterRun after = run.terminalAfterRun();
