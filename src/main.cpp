@@ -9,6 +9,7 @@
 #include "console/keyboard.hpp"
 #include "console/text_screen.hpp"
 #include "form/run_form.hpp"
+#include "host/archive_folder.hpp"
 #include "host/command_line.hpp"
 #include "host/fd_stream.hpp"
 #include "host/headless_display.hpp"
@@ -120,9 +121,14 @@ int main(int argc, char** argv) {
 
     RunHost host{screen,          keyboard,        *display,    files, standardOutput,
                  inputIsConsole,  outputIsConsole, kHostVersion, settings.settings};
+    std::unique_ptr<ArchiveFolder> archive;
+    if (!settings.settings.archiveFolder.empty())
+        archive = std::make_unique<ArchiveFolder>(settings.settings.archiveFolder);
+    host.archive = archive.get();
     const RunResult result = runForm(host);
 
     terminal_mode::restore(terminalFd);
     standardError.write(endingNote(result, inputIsConsole));
+    if (!result.archiveFault.empty()) standardError.write("briq-req: " + result.archiveFault + "\n");
     return exitStatusFor(result);
 }

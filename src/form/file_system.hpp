@@ -21,13 +21,17 @@ public:
     // case, preferring the exact spelling; `name` itself when there is none.
     virtual std::string findNameAnyCase(const std::string& name) = 0;
 
-    // Opens a file for reading only. Raises 53, or a device failure, when it cannot.
+    // Opens a file for reading only, without waiting: a file that is neither regular nor a
+    // device (a FIFO, a socket) counts as missing. Raises 53, or a device failure, when it
+    // cannot.
     virtual Handle openForReading(const std::string& path) = 0;
     // Reads up to buffer.size() bytes; fewer only at the end of the file. Raises 54, or a
     // device failure.
     virtual std::size_t read(Handle file, std::span<std::uint8_t> buffer) = 0;
 
-    // Opens an existing file for writing only, at position 0, without emptying it.
+    // Opens an existing file for writing only, at position 0, without emptying it, and
+    // holds it against every other run until it is closed. Never waits: a file held by
+    // another run raises 70, a file that is neither regular nor a device raises 75.
     // Empty when no such file exists; raises the opening failures otherwise.
     virtual std::optional<Handle> openExistingForWriting(const std::string& path) = 0;
     // Creates an empty file with ordinary permissions and closes it at once.
@@ -38,6 +42,9 @@ public:
     virtual void write(Handle file, std::span<const std::uint8_t> bytes) = 0;
     // Moves the write position to the end of the file. Raises 63 when refused.
     virtual void seekToEnd(Handle file) = 0;
+    // Raises 76 when the open file can no longer be reached by `path`: it was removed, its
+    // folder with it, or another file took its name. A request nobody can find is lost.
+    virtual void checkStillAtPath(Handle /*file*/, const std::string& /*path*/) {}
     virtual void close(Handle file) = 0;
 };
 

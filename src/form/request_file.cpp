@@ -81,6 +81,8 @@ void RequestFile::open(FileSystem& files) {
     handle_ = handle;
     try {
         buffer_ = std::make_unique<Buffer>();
+        path_ = std::move(path);
+        content_.clear();
     } catch (const std::bad_alloc&) {
         giveUp();
         raiseFailure(failure::outOfMemory);
@@ -98,6 +100,7 @@ void RequestFile::close() {
     writeOut();
     try {
         files_->seekToEnd(handle_);
+        files_->checkStillAtPath(handle_, path_);
     } catch (const Failure&) {
         giveUp();
         throw;
@@ -115,6 +118,12 @@ void RequestFile::writeByte(std::uint8_t byte) {
 
 void RequestFile::writeText(std::string_view text) {
     for (char c : text) writeByte(static_cast<std::uint8_t>(c));
+    try {
+        content_ += text;
+    } catch (const std::bad_alloc&) {
+        giveUp();
+        raiseFailure(failure::outOfMemory);
+    }
 }
 
 void RequestFile::writeOut() {
@@ -147,6 +156,7 @@ void RequestFile::giveUp() noexcept {
 void RequestFile::release() noexcept {
     files_ = nullptr;
     handle_ = -1;
+    path_.clear();
     buffer_.reset();
     count_ = 0;
     cutPending_ = false;

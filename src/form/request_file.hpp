@@ -33,10 +33,12 @@ public:
     void open(FileSystem& files);
     // Lines 1 to 15 into the buffer; only full blocks reach the file here.
     void writeAnswers(const RequestAnswers& answers);
-    // Writes out the rest, moves to the end, closes; nothing when not open. Nothing is left
-    // open even when it raises.
+    // Writes out the rest, moves to the end, closes; nothing when not open. Raises 76 when
+    // the file can no longer be found by its name. Nothing is left open even when it raises.
     void close();
     bool isOpen() const { return files_ != nullptr; }
+    // Every byte written since the last open; kept after close, for a copy of the request.
+    const std::string& content() const { return content_; }
 
 private:
     using Buffer = std::array<std::uint8_t, bufferSize>;
@@ -50,7 +52,9 @@ private:
 
     FileSystem* files_ = nullptr;
     FileSystem::Handle handle_ = -1;
+    std::string path_;  // the full path it was opened by
     std::unique_ptr<Buffer> buffer_;
+    std::string content_;
     std::uint16_t count_ = 0;  // bytes held in the buffer, 0 to 512
     bool cutPending_ = false;
 };

@@ -6,6 +6,7 @@
 #include "form/closing_screen.hpp"
 #include "form/picture_loader.hpp"
 #include "form/questionnaire.hpp"
+#include "form/request_archive.hpp"
 #include "form/request_file.hpp"
 #include "run/error_trap.hpp"
 #include "run/failure.hpp"
@@ -87,6 +88,7 @@ private:
             try {
                 request_.close();
                 result.requestComplete = true;
+                if (host_.archive) result.archiveFault = host_.archive->store(request_.content());
             } catch (const Failure& failure) {
                 // The file that failed is given up; the run ends with the pause.
                 reportFailure(failure, stage::ending);
@@ -119,7 +121,7 @@ private:
 }  // namespace
 
 int exitStatusFor(const RunResult& result) {
-    if (result.ending == RunEnding::normal && result.requestComplete) return 0;
+    if (result.requestComplete && result.archiveFault.empty()) return 0;
     if (result.signal != 0) return 128 + result.signal;
     return 1;
 }

@@ -3,6 +3,7 @@
 // every way out of the run passes through.
 
 #include <functional>
+#include <string>
 
 #include "form/upload_settings.hpp"
 
@@ -15,6 +16,7 @@ class Keyboard;
 class TextScreen;
 class ErrorTrap;
 class RequestFile;
+class RequestArchive;
 
 struct OsVersion {
     int major = 0;
@@ -32,6 +34,7 @@ struct RunHost {
     bool outputIsConsole = true;
     OsVersion version{};
     UploadSettings settings{};
+    RequestArchive* archive = nullptr;  // a copy of each complete request, when set
 };
 
 enum class RunEnding {
@@ -47,11 +50,15 @@ enum class RunEnding {
 struct RunResult {
     RunEnding ending = RunEnding::normal;
     int failureNumber = 0;         // the failure that ended the run, if one did
-    bool requestComplete = false;  // the request file was closed with all its content
+    // The request file was closed with all its content and can be found by its name.
+    bool requestComplete = false;
     int signal = 0;                // the signal that interrupted the run, if one did
+    std::string archiveFault{};    // why the complete request has no copy in the archive
 };
 
-// 0 only for the normal end with the request file complete.
+// 0 exactly when the request file was closed complete (however the run ended after that)
+// and, with an archive, its copy is stored; 128 + the signal for a run a signal cut short
+// earlier; 1 otherwise.
 int exitStatusFor(const RunResult& result);
 
 // What runs between the picture and the end of the run: the questionnaire, the request file

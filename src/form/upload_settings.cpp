@@ -11,23 +11,35 @@ namespace briq {
 
 namespace {
 
+// How a value is taken: text shown on the page goes to code page 437; a path goes to the
+// file system byte for byte; minutes are a positive number.
+enum class ValueKind { shownText, path, minutes };
+
 struct SettingKey {
     std::string_view name;
-    std::string UploadSettings::*field;  // nullptr: a number, taken by its own rule
+    std::string UploadSettings::*field;  // nullptr for the idle limit, which is a number
+    ValueKind kind;
 };
 
 constexpr SettingKey kKeys[] = {
-    {"boardName", &UploadSettings::boardName},
-    {"boardNumber", &UploadSettings::boardNumber},
-    {"logonName", &UploadSettings::logonName},
-    {"password", &UploadSettings::password},
-    {"idleMinutes", nullptr},
+    {"boardName", &UploadSettings::boardName, ValueKind::shownText},
+    {"boardNumber", &UploadSettings::boardNumber, ValueKind::shownText},
+    {"logonName", &UploadSettings::logonName, ValueKind::shownText},
+    {"password", &UploadSettings::password, ValueKind::shownText},
+    {"archiveFolder", &UploadSettings::archiveFolder, ValueKind::path},
+    {"idleMinutes", nullptr, ValueKind::minutes},
 };
 constexpr std::size_t kKeyCount = std::size(kKeys);
-constexpr std::size_t kIdleMinutes = 4;
 
-constexpr std::string_view kExpectedKeys =
-    "expected boardName, boardNumber, logonName, password or idleMinutes";
+// "expected a, b or c", from the table.
+std::string expectedKeys() {
+    std::string text = "expected ";
+    for (std::size_t i = 0; i < kKeyCount; ++i) {
+        if (i > 0) text += i + 1 == kKeyCount ? " or " : ", ";
+        text += kKeys[i].name;
+    }
+    return text;
+}
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // Longer keys, or keys with unprintable bytes, are not echoed in an error line.
 constexpr std::size_t kLongestEchoedKey = 40;
@@ -159,7 +171,7 @@ bool Parser::takeLine(std::size_t number, std::string_view line) {
     if (key.empty()) return fail(number, "no key before '='");
     std::optional<std::size_t> index = keyIndex(key);
     if (!index) {
-        std::string after = " (" + std::string(kExpectedKeys) + ")";
+        std::string after = " (" + expectedKeys() + ")";
         return echoable(key) ? fail(number, "unknown key", key, after)
                              : fail(number, "unknown key", {}, after);
     }
@@ -169,7 +181,7 @@ bool Parser::takeLine(std::size_t number, std::string_view line) {
                     " given twice (first on line " + std::to_string(found.line) + ")");
     }
     found = {number, trimBlanks(text.substr(equals + 1))};
-    if (*index == kIdleMinutes) {
+    if (kKeys[*index].kind == ValueKind::minutes) {
         idleMinutes_ = positiveMinutes(found.text);
         if (!idleMinutes_)
             return fail(number, "idleMinutes must be a positive number of minutes, as 10 or 0.5");
@@ -181,13 +193,15 @@ UploadSettings Parser::settings() const {
     std::array<std::optional<std::string>, kKeyCount> converted;
     bool allConverted = true;
     for (std::size_t i = 0; i < kKeyCount; ++i) {
+        if (kKeys[i].kind != ValueKind::shownText) continue;
         converted[i] = utf8ToCp437(found_[i].text);
         allConverted = allConverted && converted[i].has_value();
     }
     UploadSettings settings;
     for (std::size_t i = 0; i < kKeyCount; ++i) {
         if (found_[i].line == 0 || kKeys[i].field == nullptr) continue;
-        settings.*kKeys[i].field = allConverted ? *converted[i] : std::string(found_[i].text);
+        const bool asConverted = allConverted && kKeys[i].kind == ValueKind::shownText;
+        settings.*kKeys[i].field = asConverted ? *converted[i] : std::string(found_[i].text);
     }
     settings.idleMinutes = idleMinutes_;
     return settings;
@@ -200,10 +214,14 @@ UploadSettingsResult parseUploadSettings(std::string_view content, std::string_v
     Parser parser(fileName);
     std::size_t number = 0;
     while (!content.empty()) {
-        std::size_t end = content.find('\n');
-        std::string_view line = content.substr(0, end);
-        content.remove_prefix(end == std::string_view::npos ? content.size() : end + 1);
-        if (line.ends_with('\r')) line.remove_suffix(1);
+        // A line ends at LF, CR LF or a CR alone, as old editors write them.
+        const std::size_t end = content.find_first_of("\r\n");
+        const std::string_view line = content.substr(0, end);
+        std::size_t next = end == std::string_view::npos ? content.size() : end + 1;
+        if (end != std::string_view::npos && content[end] == '\r' &&
+            content.substr(next).starts_with('\n'))
+            ++next;
+        content.remove_prefix(next);
         if (!parser.takeLine(++number, line))
             return {UploadSettings{}, std::string(parser.error())};
     }

@@ -1,6 +1,7 @@
 #include "host/posix_file_system.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +25,49 @@ int openRetrying(const std::string& path, int flags, mode_t mode = 0) {
     return fd;
 }
 
+enum class FileKind { regular, device, other };
+
+// What a descriptor refers to; a FIFO, a socket or a directory is `other`.
+FileKind kindOf(int fd, FileStep step) {
+    struct stat info;
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        raiseFileFailure(step, error);
+    }
+    if (S_ISREG(info.st_mode)) return FileKind::regular;
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return FileKind::device;
+    return FileKind::other;
+}
+
+// Opening without waiting gives ENXIO both for a FIFO or socket and for a device that no
+// driver claims; only the name's type tells them apart.
+bool isFifoOrSocket(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode));
+}
+
+// Files are opened with O_NONBLOCK only so that the open cannot wait; reads and writes of a
+// device go on as they always did.
+void blockingAgain(int fd) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+}
+
+[[noreturn]] void closeAndRaise(int fd, int failureNumber) {
+    ::close(fd);
+    raiseFailure(failureNumber);
+}
+
+// Another run writing the same request must never interleave with this one: the lock is
+// taken before anything is cut or written and lasts until the descriptor is closed.
+void lockAgainstOtherRuns(int fd) {
+    int result;
+    do result = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (result != 0 && errno == EINTR);
+    if (result != 0) closeAndRaise(fd, failureForErrno(FileStep::openRequest, errno));
+}
+
 }  // namespace
 
 std::string PosixFileSystem::currentDirectory() {
@@ -40,8 +84,15 @@ std::string PosixFileSystem::findNameAnyCase(const std::string& name) {
 }
 
 FileSystem::Handle PosixFileSystem::openForReading(const std::string& path) {
-    int fd = openRetrying(path, O_RDONLY);
-    if (fd < 0) raiseFileFailure(FileStep::openPicture, errno);
+    int fd = openRetrying(path, O_RDONLY | O_NONBLOCK);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENXIO && isFifoOrSocket(path)) raiseFailure(failure::fileNotFound);
+        raiseFileFailure(FileStep::openPicture, error);
+    }
+    if (kindOf(fd, FileStep::openPicture) == FileKind::other)
+        closeAndRaise(fd, failure::fileNotFound);
+    blockingAgain(fd);
     return fd;
 }
 
@@ -61,10 +112,24 @@ std::size_t PosixFileSystem::read(Handle file, std::span<std::uint8_t> buffer) {
 
 std::optional<FileSystem::Handle> PosixFileSystem::openExistingForWriting(
     const std::string& path) {
-    int fd = openRetrying(path, O_WRONLY);
-    if (fd >= 0) return fd;
-    if (errno == ENOENT) return std::nullopt;
-    raiseFileFailure(FileStep::openRequest, errno);
+    int fd = openRetrying(path, O_WRONLY | O_NONBLOCK);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT) return std::nullopt;
+        if (error == ENXIO && isFifoOrSocket(path)) raiseFailure(failure::pathFileAccessError);
+        raiseFileFailure(FileStep::openRequest, error);
+    }
+    switch (kindOf(fd, FileStep::openRequest)) {
+        case FileKind::other:
+            closeAndRaise(fd, failure::pathFileAccessError);
+        case FileKind::regular:
+            lockAgainstOtherRuns(fd);
+            break;
+        case FileKind::device:
+            break;  // shared by every run, like /dev/null: nothing of it is one run's
+    }
+    blockingAgain(fd);
+    return fd;
 }
 
 void PosixFileSystem::createEmpty(const std::string& path) {
@@ -99,6 +164,17 @@ void PosixFileSystem::write(Handle file, std::span<const std::uint8_t> bytes) {
 void PosixFileSystem::seekToEnd(Handle file) {
     if (::lseek(file, 0, SEEK_END) < 0 && errno != ESPIPE)
         raiseFileFailure(FileStep::seekEnd, errno);
+}
+
+void PosixFileSystem::checkStillAtPath(Handle file, const std::string& path) {
+    struct stat open, named;
+    if (::fstat(file, &open) != 0) raiseFileFailure(FileStep::close, errno);
+    // Whatever keeps stat from the name (the name or its folder gone, a folder made
+    // unsearchable) leaves the request where nobody finds it.
+    if (::stat(path.c_str(), &named) != 0) raiseFailure(failure::pathNotFound);
+    if ((S_ISREG(open.st_mode) && open.st_nlink == 0) || open.st_dev != named.st_dev ||
+        open.st_ino != named.st_ino)
+        raiseFailure(failure::pathNotFound);
 }
 
 void PosixFileSystem::close(Handle file) {

@@ -1,8 +1,8 @@
 #pragma once
 // The form's files on Linux, through plain POSIX calls: the request file needs exact control
 // (open without emptying, create then reopen, cut at the first write, seek to the end at close)
-// that streams do not give. Handles are file descriptors. Errors become failures through the
-// errno table.
+// that streams do not give, and a lock that keeps concurrent runs apart. Handles are file
+// descriptors. Errors become failures through the errno table.
 
 #include "form/file_system.hpp"
 
@@ -15,9 +15,12 @@ public:
     // Looks in the current directory.
     std::string findNameAnyCase(const std::string& name) override;
 
+    // Non-blocking open; a FIFO, socket or directory raises 53.
     Handle openForReading(const std::string& path) override;
     std::size_t read(Handle file, std::span<std::uint8_t> buffer) override;
 
+    // Non-blocking open; a regular file is locked with flock (EWOULDBLOCK: 70), a device
+    // is not, anything else raises 75.
     std::optional<Handle> openExistingForWriting(const std::string& path) override;
     // Mode 0666 less the umask; a file that exists by now is left as it is.
     void createEmpty(const std::string& path) override;
@@ -27,6 +30,8 @@ public:
     void write(Handle file, std::span<const std::uint8_t> bytes) override;
     // A pipe or socket has no end to move to and is left as it is.
     void seekToEnd(Handle file) override;
+    // The descriptor and the name must be the same file, still linked.
+    void checkStillAtPath(Handle file, const std::string& path) override;
     // The descriptor is gone afterwards even when this raises.
     void close(Handle file) override;
 };

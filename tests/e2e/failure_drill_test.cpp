@@ -1,6 +1,6 @@
 // Faults made for real around the built program: a request file it may not write, a directory
 // that refuses it, a full disk, no free handle, a busy file, a device without a driver, a
-// picture it cannot read. Each must end the way its stage says: silently with one line on
+// FIFO or socket in a file's place, a request that loses its name, a picture it cannot read. Each must end the way its stage says: silently with one line on
 // standard error, with the failure report and the pause, or with the missing-picture report.
 
 #include <gtest/gtest.h>
@@ -8,8 +8,10 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -138,6 +140,58 @@ Setting immutable(const std::string& path) {
     return {"", std::shared_ptr<void>(nullptr, [path](void*) { run("chattr -i " + quoted(path)); })};
 }
 
+// A FIFO or a socket where a file is expected: opening it must never wait.
+Setting fifoAt(const std::string& path) {
+    if (::mkfifo(path.c_str(), 0666) != 0) return {"cannot make a FIFO here"};
+    return {};
+}
+
+// A FIFO that someone reads, so that opening it for writing would succeed at once.
+Setting readFifoAt(const std::string& path) {
+    if (::mkfifo(path.c_str(), 0666) != 0) return {"cannot make a FIFO here"};
+    const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    if (reader < 0) return {"cannot read the FIFO"};
+    return {"", std::shared_ptr<void>(nullptr, [reader](void*) { ::close(reader); })};
+}
+
+Setting socketAt(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) return {"the folder's path is too long for a socket"};
+    path.copy(address.sun_path, path.size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        if (fd >= 0) ::close(fd);
+        return {"cannot bind a socket here"};
+    }
+    return {"", std::shared_ptr<void>(nullptr, [fd](void*) { ::close(fd); })};
+}
+
+// The picture replaced by what `make` puts at its name.
+std::function<Setting(ScratchDirectory&)> pictureAs(Setting (*make)(const std::string&)) {
+    return [make](ScratchDirectory& folder) {
+        fs::remove(folder.file("briq-req.dat"));
+        return make(folder.file("briq-req.dat"));
+    };
+}
+
+std::function<Setting(ScratchDirectory&)> requestAs(Setting (*make)(const std::string&)) {
+    return [make](ScratchDirectory& folder) { return make(folder.file(kRequest)); };
+}
+
+void pictureStillSpecial(const ScratchDirectory& folder) {
+    const fs::file_status status = fs::status(folder.file("briq-req.dat"));
+    EXPECT_TRUE(fs::is_fifo(status) || fs::is_socket(status));
+    EXPECT_FALSE(folder.exists(kRequest));
+}
+
+void requestStillSpecial(const ScratchDirectory& folder) {
+    const fs::file_status status = fs::status(folder.file(kRequest));
+    EXPECT_TRUE(fs::is_fifo(status) || fs::is_socket(status));
+}
+
+const std::string kOthersRequest = "someone else's request\r\n";
+
 const Fault kFaults[] = {
     {"read_only_old_request", readOnlyOldRequest, Shown::silentEnd, 75,
      "Path/File access error", oldRequestUntouched, kWorkedExample, nullptr, nullptr, true},
@@ -229,6 +283,28 @@ const Fault kFaults[] = {
          // Opened already: only its writing can be refused now.
          ASSERT_TRUE(run("chattr +i " + quoted(folder.file(kRequest))));
      }},
+    // Special files, for both names.
+    {"request_is_a_fifo", requestAs(fifoAt), Shown::silentEnd, 75, "Path/File access error",
+     requestStillSpecial},
+    {"request_is_a_fifo_someone_reads", requestAs(readFifoAt), Shown::silentEnd, 75,
+     "Path/File access error", requestStillSpecial},
+    {"request_is_a_socket", requestAs(socketAt), Shown::silentEnd, 75, "Path/File access error",
+     requestStillSpecial},
+    {"picture_is_a_fifo", pictureAs(fifoAt), Shown::missingPicture, 53, "", pictureStillSpecial},
+    {"picture_is_a_socket", pictureAs(socketAt), Shown::missingPicture, 53, "",
+     pictureStillSpecial},
+    // Written complete, then out of reach by its name: nobody would ever find the request.
+    {"request_removed_at_closing_wait", [](ScratchDirectory&) { return ready(); }, Shown::report,
+     76, "Path not found", noRequest, kWorkedExample, nullptr,
+     [](PtyRun&, ScratchDirectory& folder) { fs::remove(folder.file(kRequest)); }},
+    {"request_replaced_at_closing_wait", [](ScratchDirectory&) { return ready(); },
+     Shown::report, 76, "Path not found",
+     [](const ScratchDirectory& folder) { EXPECT_EQ(folder.read(kRequest), kOthersRequest); },
+     kWorkedExample, nullptr,
+     [](PtyRun&, ScratchDirectory& folder) {
+         folder.write("other", kOthersRequest);
+         fs::rename(folder.file("other"), folder.file(kRequest));
+     }},
     {"picture_missing", [](ScratchDirectory&) { return ready(); }, Shown::missingPicture, 53,
      "", noRequest, {}, nullptr, nullptr, false, 0, false},
     {"picture_without_a_free_handle", [](ScratchDirectory&) { return ready(); },
@@ -252,7 +328,7 @@ const Fault kFaults[] = {
          fs::create_directory(folder.file("briq-req.dat"));
          return ready();
      },
-     Shown::missingPicture, 54, "", noRequest},
+     Shown::missingPicture, 53, "", noRequest},  // neither regular nor a device
 };
 
 class FailureDrill : public ::testing::TestWithParam<Fault> {};

@@ -108,7 +108,8 @@ RedirectedCase endAtTheClosingWait() {
     RedirectedOutput out;
     questionsUpTo(out, 14, 1);
     for (const std::string& line : instructionLines(kUpload)) out.printLine(line);
-    return {"end_at_the_closing_wait", kAnswerLines, out.bytes, true, false, ""};
+    // The request was closed complete: the run succeeded, however its input ended.
+    return {"end_at_the_closing_wait", kAnswerLines, out.bytes, true, true, ""};
 }
 
 class RedirectedRun : public ::testing::TestWithParam<RedirectedCase> {};

@@ -32,7 +32,10 @@ void makeFormFolder(const ScratchDirectory& folder) {
 struct ServerKind {
     const char* name;
     std::function<std::unique_ptr<LoginServer>(const std::string& folder)> start;
-    bool reportsTheExitStatus;  // ssh hands the program's status on; telnet has no way to
+    // ssh hands on the program's last screen and its exit status. telnet has no way to pass
+    // a status, and telnetd drops what the program writes just before it ends (the credit
+    // line) when the session closes at once.
+    bool showsTheEnd;
 };
 
 void PrintTo(const ServerKind& kind, std::ostream* out) { *out << kind.name; }
@@ -94,13 +97,16 @@ TEST_P(ServerRun, WholeRunWritesTheRequest) {
     PtyRun client = startClient(server->client(), callerHome);
     ASSERT_TRUE(answerQuestions(client, workedExampleAnswers())) << server->log();
     ASSERT_TRUE(client.waitForText("logon as:BRiQAPP")) << client.dump();
-    client.type(" ");
-    ASSERT_TRUE(client.waitForText(kCreditLine)) << client.dump();
-    const int status = client.waitForExit();
-    ASSERT_NE(status, -1) << "the client never ended\n" << client.dump();
-    if (GetParam().reportsTheExitStatus) {
+    int status = -1;
+    if (GetParam().showsTheEnd) {
+        client.type(" ");
+        ASSERT_TRUE(client.waitForText(kCreditLine)) << client.dump();
+        status = client.waitForExit();
         EXPECT_EQ(status, 0) << client.standardError();
+    } else {
+        status = pressKeyUntilGone(client);
     }
+    ASSERT_NE(status, -1) << "the client never ended\n" << client.dump();
     EXPECT_EQ(folder.read("BRIQREQ.REQ"), requestBytes(workedExample()));
     EXPECT_TRUE(sessionGone(*server, folder.path(), 2000ms)) << server->log();
 }

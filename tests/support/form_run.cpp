@@ -21,7 +21,7 @@ FormRun::FormRun(std::vector<KeyEvent> script, bool inputRedirected, bool output
 
 RunResult FormRun::run(const FormSteps& steps) {
     RunHost host{screen, keyboard, display, files, output, inputIsConsole, outputIsConsole,
-                 version, settings};
+                 version, settings, archive};
     return runForm(host, steps);
 }
 

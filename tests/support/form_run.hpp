@@ -28,6 +28,7 @@ struct FormRun {
     MemoryFiles files;
     OsVersion version{3, 30};
     UploadSettings settings;
+    RequestArchive* archive = nullptr;
     bool inputIsConsole;
     bool outputIsConsole;
 };

@@ -228,9 +228,55 @@ TEST_F(PosixFileSystemTest, ReadsThePictureToItsEnd) {
     files.close(handle);
 
     EXPECT_EQ(failureOf([&] { files.openForReading("missing"); }), failure::fileNotFound);
-    handle = files.openForReading(".");
-    EXPECT_EQ(failureOf([&] { files.read(handle, buffer); }), failure::badFileMode);
-    files.close(handle);
+    EXPECT_EQ(failureOf([&] { files.openForReading("."); }), failure::fileNotFound);
+}
+
+// flock locks belong to the open file, so a second open in this process stands for another
+// run exactly.
+TEST_F(PosixFileSystemTest, AFileHeldByAnotherRunIsPermissionDeniedAndKeepsThatRunsRequest) {
+    for (const bool existed : {false, true}) {
+        SCOPED_TRACE(existed ? "the file existed" : "the file was new");
+        ::unlink(request.c_str());
+        if (existed) put(request, std::string(5000, 'o'));
+        RequestFile first;
+        first.open(files);
+        first.writeAnswers(longestAnswers());  // some blocks on disk already
+        RequestFile second;
+        EXPECT_EQ(failureOf([&] { second.open(files); }), failure::permissionDenied);
+        EXPECT_FALSE(second.isOpen());
+        first.close();
+        EXPECT_EQ(slurp(request), requestFileContent(longestAnswers()));
+        // Once the first run is done the file is free again.
+        EXPECT_EQ(runRequestFile(files, workedExampleRequest()), "ok");
+    }
+}
+
+// Between the answers and the close the file is taken from its name; a request nobody can
+// find is not complete.
+TEST_F(PosixFileSystemTest, ARequestThatLostItsNameFailsAtClose) {
+    struct Case {
+        const char* name;
+        std::function<void()> meanwhile;
+    };
+    const Case cases[] = {
+        {"removed", [&] { ::unlink(request.c_str()); }},
+        {"another file took its name",
+         [&] {
+             put(dir + "/other", "someone else's\r\n");
+             ::rename((dir + "/other").c_str(), request.c_str());
+         }},
+        {"moved away", [&] { ::rename(request.c_str(), (dir + "/moved").c_str()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::unlink(request.c_str());
+        RequestFile file;
+        file.open(files);
+        file.writeAnswers(workedExampleRequest());
+        c.meanwhile();
+        EXPECT_EQ(failureOf([&] { file.close(); }), failure::pathNotFound);
+        EXPECT_FALSE(file.isOpen());
+    }
 }
 
 TEST_F(PosixFileSystemTest, FindsANameInAnyCasePreferringTheExactSpelling) {

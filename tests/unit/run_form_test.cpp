@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "form/questionnaire.hpp"
+#include "form/request_archive.hpp"
 #include "form/request_file.hpp"
 #include "run/error_trap.hpp"
 #include "run/failure.hpp"
@@ -225,6 +226,67 @@ TEST(RunForm, EndOfRedirectedInputWhileAnsweringIsSilent) {
     EXPECT_EQ(result.ending, RunEnding::failureTrapped);
     EXPECT_EQ(result.failureNumber, failure::inputPastEndOfFile);
     EXPECT_FALSE(run.files.files.count(kRequestName));
+}
+
+// Success is the request, not the way the run ended: once the file is closed complete the
+// run succeeded, however it ends; without it, it failed.
+TEST(RunForm, ExitStatusFollowsTheRequest) {
+    struct Case {
+        const char* name;
+        RunResult result;
+        int status;
+    };
+    const Case cases[] = {
+        {"normal end", {RunEnding::normal, 0, true}, 0},
+        {"SIGTERM at the closing wait", {RunEnding::interrupted, 0, true, 15}, 0},
+        {"SIGHUP at the closing wait", {RunEnding::interrupted, 0, true, 1}, 0},
+        {"input ended at the closing wait", {RunEnding::interrupted, 0, true}, 0},
+        {"SIGHUP while answering", {RunEnding::interrupted, 0, false, 1}, 129},
+        {"terminal gone while answering", {RunEnding::interrupted, 0, false}, 1},
+        {"request lost its name at close", {RunEnding::failureReported, 76, false}, 1},
+        {"request held by another run", {RunEnding::failureTrapped, 70, false}, 1},
+        {"break key", {RunEnding::breakKey}, 1},
+        {"missing picture", {RunEnding::missingPicture}, 1},
+        {"complete, but no copy in the archive",
+         {RunEnding::normal, 0, true, 0, "archive folder x: cannot create it"}, 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(exitStatusFor(c.result), c.status) << c.name;
+}
+
+class RecordingArchive : public RequestArchive {
+public:
+    std::string store(std::string_view content) override {
+        stored.emplace_back(content);
+        return fault;
+    }
+    std::vector<std::string> stored;
+    std::string fault;
+};
+
+TEST(RunForm, TheArchiveGetsACopyOfEachCompleteRequestOnly) {
+    std::vector<KeyEvent> keys = workedExampleKeys();
+    keys.push_back(ch(' '));
+    FormRun complete(keys);
+    RecordingArchive archive;
+    complete.archive = &archive;
+    RunResult result = complete.run();
+    ASSERT_EQ(archive.stored.size(), 1u);
+    EXPECT_EQ(archive.stored[0], complete.files.files[kRequestName]);
+    EXPECT_EQ(exitStatusFor(result), 0);
+
+    archive.fault = "archive folder x: cannot create it (No such file or directory)";
+    FormRun refused(keys);
+    refused.archive = &archive;
+    result = refused.run();
+    EXPECT_EQ(result.archiveFault, archive.fault);
+    EXPECT_EQ(refused.files.files[kRequestName].size(), 365u);  // the request itself stands
+    EXPECT_NE(exitStatusFor(result), 0);
+
+    FormRun failed(keys);
+    failed.files.failWriteWith = failure::diskFull;
+    failed.archive = &archive;
+    failed.run();
+    EXPECT_EQ(archive.stored.size(), 2u);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ struct GoodCase {
 bool operator==(const UploadSettings& a, const UploadSettings& b) {
     return a.boardName == b.boardName && a.boardNumber == b.boardNumber &&
            a.logonName == b.logonName && a.password == b.password &&
-           a.idleMinutes == b.idleMinutes;
+           a.archiveFolder == b.archiveFolder && a.idleMinutes == b.idleMinutes;
 }
 
 TEST(UploadSettingsParse, GoodFiles) {
@@ -54,8 +54,16 @@ TEST(UploadSettingsParse, GoodFiles) {
         {"UTF-8 outside code page 437: every value byte for byte",
          "boardName = \xE2\x82\xAC\npassword = \xC3\xA9\n",
          {"\xE2\x82\xAC", "", "BRiQAPP", "\xC3\xA9"}},
-        {"idle limit in whole minutes", "idleMinutes = 10\n", {"", "", "BRiQAPP", "", 10.0}},
-        {"idle limit in a fraction", "IDLEMINUTES=.25\r\n", {"", "", "BRiQAPP", "", 0.25}},
+        {"idle limit in whole minutes", "idleMinutes = 10\n", {"", "", "BRiQAPP", "", "", 10.0}},
+        {"idle limit in a fraction", "IDLEMINUTES=.25\r\n", {"", "", "BRiQAPP", "", "", 0.25}},
+        {"CR alone ends a line, as old editors write; CR CR LF is a line and a blank one",
+         "# Mac\rboardName = Harbour\rpassword = pw\r\r\nlogonName = G\r",
+         {"Harbour", "", "G", "pw"}},
+        // A path is bytes for the file system: never converted, and it does not stop the
+        // shown values from being converted.
+        {"the archive folder is taken byte for byte",
+         "archiveFolder = /srv/Caf\xC3\xA9 \xE2\x82\xAC/requests\nboardName = Caf\xC3\xA9\n",
+         {"Caf\x82", "", "BRiQAPP", "", "/srv/Caf\xC3\xA9 \xE2\x82\xAC/requests"}},
     };
     for (const GoodCase& c : cases) {
         UploadSettingsResult result = parseUploadSettings(c.content, "briq-req.ini");
@@ -73,7 +81,7 @@ TEST(UploadSettingsParse, BadFilesGiveOneLineNamingFileAndLineButNoValue) {
     const BadCase cases[] = {
         {"boardName = x\n\npasword = hunter2\n",
          "briq-req.ini line 3: unknown key 'pasword' (expected boardName, boardNumber, "
-         "logonName, password or idleMinutes)"},
+         "logonName, password, archiveFolder or idleMinutes)"},
         {"[upload]\n", "briq-req.ini line 1: expected 'key = value', a comment (# or ;) or a "
                        "blank line"},
         {"hunter2\n", "briq-req.ini line 1: expected 'key = value', a comment (# or ;) or a "
@@ -89,7 +97,7 @@ TEST(UploadSettingsParse, BadFilesGiveOneLineNamingFileAndLineButNoValue) {
          "briq-req.ini line 1: idleMinutes must be a positive number of minutes, as 10 or 0.5"},
         {"my\xFFkey = hunter2\n",
          "briq-req.ini line 1: unknown key (expected boardName, boardNumber, logonName, "
-         "password or idleMinutes)"},
+         "password, archiveFolder or idleMinutes)"},
     };
     for (const BadCase& c : cases) {
         UploadSettingsResult result = parseUploadSettings(c.content, "briq-req.ini");
@@ -145,7 +153,7 @@ TEST_F(SettingsFileTest, ErrorsNameTheFile) {
     const Case cases[] = {
         {"bad line", [&] { put("briq-req.ini", "\n\nboard = x\n"); },
          dir + "/briq-req.ini line 3: unknown key 'board' (expected boardName, boardNumber, "
-               "logonName, password or idleMinutes)"},
+               "logonName, password, archiveFolder or idleMinutes)"},
         {"a directory", [&] { ::mkdir((dir + "/briq-req.ini").c_str(), 0755); },
          dir + "/briq-req.ini: not a regular file"},
         {"a pipe", [&] { ::mkfifo((dir + "/briq-req.ini").c_str(), 0644); },
