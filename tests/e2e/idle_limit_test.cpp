@@ -77,6 +77,7 @@ TEST_P(IdleLimit, EndsTheRunAndSaysSo) {
     EXPECT_TRUE(after.canonical && after.echo && after.signals && after.outputCrlf);
     EXPECT_TRUE(run.terminal().cursorVisible());
     if (GetParam().requestComplete) {
+        EXPECT_EQ(status, 0);
         EXPECT_EQ(folder.read("BRIQREQ.REQ"), requestBytes(workedExample()));
         EXPECT_EQ(run.standardError(), kNote + "\n");
     } else {
