@@ -11,7 +11,7 @@ FUZZ_TEST_SECONDS ?= 3
 PREFIX ?= /usr/local
 DEB_BUILD ?= build-deb
 
-.PHONY: all build run test bench fuzz fuzz-build install deb clean
+.PHONY: all build run web test bench fuzz fuzz-build install deb clean
 
 all: build
 
@@ -22,6 +22,11 @@ build:
 
 run: build
 	scripts/demo.sh $(BUILD)
+
+# The form for callers with a web browser, until Ctrl-C; WEB_* settings as in the README.
+web: build
+	scripts/install-deps.sh web
+	scripts/web.sh $(BUILD)
 
 # The programs, the shipped picture, the sample settings, the wrapper for servers and the
 # manual pages under PREFIX (inside DESTDIR when it is set, as for packaging).

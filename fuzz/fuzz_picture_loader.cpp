@@ -9,17 +9,17 @@
 #include <span>
 
 #include "console/text_screen.hpp"
+#include "form/memory_file_system.hpp"
 #include "form/picture_loader.hpp"
 #include "run/failure.hpp"
 #include "support/invariant.hpp"
-#include "support/one_file_system.hpp"
 
 namespace {
 
 using briq::TextScreen;
 using briq::fuzzing::broken;
 
-constexpr std::size_t kHeaderBytes = 7;
+constexpr std::size_t kHeaderBytes = briq::kPictureHeaderBytes;
 
 std::uint16_t word(std::span<const std::uint8_t> bytes, std::size_t at) {
     return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
@@ -49,7 +49,10 @@ bool fileIsComplete(std::span<const std::uint8_t> file) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> file(data, size);
-    briq::fuzzing::OneFileSystem files(std::string(briq::kPictureFileName), file);
+    // Read-only, so that nothing under fuzzing can write; with no system calls, so that every
+    // run sees exactly the bytes the fuzzer made.
+    briq::MemoryFileSystem files(briq::MemoryFileSystem::Access::readOnly, "/fuzz");
+    files.files[std::string(briq::kPictureFileName)] = std::string(file.begin(), file.end());
 
     // A screen that is not blank, so that a byte stored in the wrong place shows.
     TextScreen screen;
@@ -68,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     if (failed == fileIsComplete(file)) broken("the load fails just when the file is short");
-    if (files.isOpen()) broken("the picture file is closed after the load");
+    if (files.openHandles() != 0) broken("the picture file is closed after the load");
+    if (files.writesRefused() != 0) broken("the load writes nothing");
     if (!std::equal(expected.begin(), expected.end(), screen.page().begin()))
         broken("the body bytes in the page, and nothing else");
     if (screen.cursorRow() != 1 || screen.cursorColumn() != 1 || screen.attribute() != 7 ||

@@ -1,6 +1,5 @@
 // briq-req: wires the Linux host to the form and runs it once.
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <memory>
@@ -10,6 +9,7 @@
 #include "console/text_screen.hpp"
 #include "form/run_form.hpp"
 #include "host/archive_folder.hpp"
+#include "host/caller_terminal.hpp"
 #include "host/command_line.hpp"
 #include "host/fd_stream.hpp"
 #include "host/headless_display.hpp"
@@ -33,13 +33,6 @@ using namespace briq;
 // qualifies, so the host reports one that passes.
 constexpr OsVersion kHostVersion{3, 30};
 
-int terminalFd = -1;  // the terminal whose settings are restored, for the fatal-signal path
-
-void restoreTerminalAfterCrash() { terminal_mode::restore(terminalFd); }
-
-// The controlling terminal, where the page is drawn; -1 when there is none.
-int openControllingTerminal() { return ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC); }
-
 // A terminal gone away ends the run as silently as a hang-up, and is told the same way; the
 // end of a redirected input is how a scripted run ends, and is not.
 std::string endingNote(const RunResult& result, bool inputIsConsole) {
@@ -58,9 +51,16 @@ std::string endingNote(const RunResult& result, bool inputIsConsole) {
     return "briq-req: " + note + "\n";
 }
 
+// A terminal that cannot place the cursor cannot show the form: say so before drawing.
+std::string cannotDrawNote(const TerminalCapabilities& capabilities) {
+    const std::string found = capabilities.term.empty() ? "none" : capabilities.term;
+    return "briq-req: the form needs a terminal with cursor addressing; TERM is " + found + "\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    openClosedStandardDescriptors();
     if (const auto answer = commandLineAnswer(argc, argv)) {
         FdStream(STDOUT_FILENO).write(*answer);
         return 0;
@@ -68,7 +68,10 @@ int main(int argc, char** argv) {
     const bool inputIsConsole = ::isatty(STDIN_FILENO) == 1;
     const bool outputIsConsole = ::isatty(STDOUT_FILENO) == 1;
     FdStream standardOutput(STDOUT_FILENO);
-    FdStream standardError(STDERR_FILENO);
+    // On a terminal, standard error is written without blocking: the line that says how the
+    // run ended must not keep a run from ending when nobody reads that terminal.
+    const int errorFd = nonBlockingWriterFor(STDERR_FILENO);
+    FdStream standardError(errorFd);
     PosixFileSystem files;
 
     // A broken settings file is told before the screen is touched, so nobody fills in the
@@ -80,18 +83,25 @@ int main(int argc, char** argv) {
     }
 
     const TerminalCapabilities capabilities = capabilitiesFromEnvironment();
-    const int tty = openControllingTerminal();
-    terminalFd = tty >= 0 ? tty : (inputIsConsole ? STDIN_FILENO : -1);
-    signals::install(restoreTerminalAfterCrash);
-    if (terminalFd >= 0) terminal_mode::enterRawMode(terminalFd);
+    const CallerTerminal caller = findCallerTerminal();
+    if (caller.hasPage() && !canDrawPage(capabilities)) {
+        standardError.write(cannotDrawNote(capabilities));
+        return 2;
+    }
+    signals::install({.handBack = terminal_mode::restore,
+                      .handBackForStop = terminal_mode::handBackForStop,
+                      .retake = terminal_mode::retakeAfterStop,
+                      .errorFd = errorFd});
+    terminal_mode::takeOver({caller.keysFd, caller.pageFd, caller.writeFd},
+                            terminal_mode::restoreSequenceFor(capabilities));
 
     TextScreen screen({.outputRedirected = !outputIsConsole,
                        .inputRedirected = !inputIsConsole,
                        .output = &standardOutput});
     std::unique_ptr<Display> display;
     TerminalDisplay* terminal = nullptr;
-    if (tty >= 0) {
-        auto shown = std::make_unique<TerminalDisplay>(tty, capabilities);
+    if (caller.hasPage()) {
+        auto shown = std::make_unique<TerminalDisplay>(caller.writeFd, capabilities);
         terminal = shown.get();
         display = std::move(shown);
     } else {
@@ -109,10 +119,10 @@ int main(int argc, char** argv) {
     if (settings.settings.idleMinutes) idle_limit::set(*settings.settings.idleMinutes, ringBell);
 
     std::unique_ptr<KeySource> keys;
-    if (inputIsConsole) {
+    if (caller.keysFromTerminal()) {
         const KeyDecoder::Options options{capabilities.utf8,
                                           escDelayFromEnvironment(std::getenv("ESCDELAY"))};
-        keys = std::make_unique<TerminalKeys>(STDIN_FILENO, options,
+        keys = std::make_unique<TerminalKeys>(caller.keysFd, options,
                                               TerminalKeys::Hooks{ringBell, repaint});
     } else {
         keys = std::make_unique<StreamKeys>(STDIN_FILENO, repaint);
@@ -127,7 +137,7 @@ int main(int argc, char** argv) {
     host.archive = archive.get();
     const RunResult result = runForm(host);
 
-    terminal_mode::restore(terminalFd);
+    terminal_mode::restore();
     standardError.write(endingNote(result, inputIsConsole));
     if (!result.archiveFault.empty()) standardError.write("briq-req: " + result.archiveFault + "\n");
     return exitStatusFor(result);

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "console/text_screen.hpp"
+#include "form/memory_file_system.hpp"
 #include "form/picture_loader.hpp"
 #include "pic/picture_page.hpp"
 #include "support/invariant.hpp"
-#include "support/one_file_system.hpp"
 
 namespace briq::fuzzing {
 
@@ -16,7 +16,7 @@ namespace {
 using pic::PictureCell;
 using pic::PicturePage;
 
-constexpr std::size_t kPictureFileBytes = 7 + 4000;
+constexpr std::size_t kPictureFileBytes = kPictureHeaderBytes + TextScreen::kPageBytes;
 
 bool isBlank(const PicturePage& page) {
     for (int row = 1; row <= PicturePage::kRows; ++row)
@@ -28,7 +28,8 @@ bool isBlank(const PicturePage& page) {
 void checkLoadsBack(const PicturePage& page) {
     const std::vector<std::uint8_t> file = pic::pictureFileBytes(page);
     if (file.size() != kPictureFileBytes) broken("a picture file is a whole page");
-    OneFileSystem files(std::string(kPictureFileName), file);
+    MemoryFileSystem files(MemoryFileSystem::Access::readOnly, "/fuzz");
+    files.files[std::string(kPictureFileName)] = std::string(file.begin(), file.end());
     TextScreen screen;
     loadPicture(files, screen);
     for (int row = 1; row <= PicturePage::kRows; ++row) {

@@ -12,7 +12,6 @@ namespace briq {
 
 namespace {
 
-constexpr std::size_t kHeaderBytes = 7;
 constexpr std::size_t kChunkBytes = 4096;
 
 // Reads until the buffer is full or the file ends.
@@ -26,21 +25,12 @@ std::size_t readFully(FileSystem& files, FileSystem::Handle file, std::span<std:
     return total;
 }
 
-PictureHeader decodeHeader(std::span<const std::uint8_t, kHeaderBytes> bytes) {
-    auto word = [&](std::size_t at) {
-        return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
-    };
-    return {bytes[0], word(1), word(3), word(5)};
-}
-
 // Stores the part of a run of body bytes whose places lie in the page.
 void storeInPage(TextScreen& screen, std::uint32_t firstPlace, std::span<const std::uint8_t> run) {
-    const std::uint32_t pageEnd = kPageAddress + TextScreen::kPageBytes;
-    const std::uint32_t from = std::max(firstPlace, kPageAddress);
-    const std::uint32_t to = std::min<std::uint32_t>(firstPlace + run.size(), pageEnd);
-    if (from >= to) return;
-    screen.storeBytes(static_cast<std::uint16_t>(from - kPageAddress),
-                      run.subspan(from - firstPlace, to - from));
+    const PagePart part = pagePartOf(firstPlace, run.size());
+    if (part.count == 0) return;
+    screen.storeBytes(static_cast<std::uint16_t>(part.pageByte),
+                      run.subspan(part.fromRun, part.count));
 }
 
 class OpenFile {
@@ -68,12 +58,12 @@ void loadPicture(FileSystem& files, TextScreen& screen) {
     const std::string name = files.findNameAnyCase(std::string(kPictureFileName));
     OpenFile file(files, files.openForReading(name));
 
-    std::array<std::uint8_t, kHeaderBytes> headerBytes{};
-    if (readFully(files, file.handle(), headerBytes) < kHeaderBytes)
+    std::array<std::uint8_t, kPictureHeaderBytes> headerBytes{};
+    if (readFully(files, file.handle(), headerBytes) < kPictureHeaderBytes)
         raiseFailure(failure::badFileMode);
-    const PictureHeader header = decodeHeader(headerBytes);
+    const PictureHeader header = decodePictureHeader(headerBytes);
 
-    std::uint32_t place = header.segment * 16u + header.offset;
+    std::uint32_t place = header.firstPlace();
     std::size_t remaining = header.length;
     std::array<std::uint8_t, kChunkBytes> chunk{};
     while (remaining > 0) {

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 
 namespace briq::signals {
 
@@ -15,7 +16,22 @@ std::atomic<bool> breakNoted{false};
 std::atomic<bool> resizeNoted{false};
 std::atomic<int> endingNoted{0};
 int wakePipe[2] = {-1, -1};
-void (*fatalHook)() = nullptr;
+TerminalHooks terminalHooks;
+
+struct FatalSignal {
+    int number;
+    const char* name;
+};
+
+// Every signal whose default action ends the process, but the ones the run acts on itself
+// (SIGINT, SIGHUP, SIGTERM) and the ignored ones (SIGPIPE, SIGXFSZ). SIGKILL cannot be
+// caught; nothing can be done for it.
+constexpr FatalSignal kFatalSignals[] = {
+    {SIGQUIT, "SIGQUIT"}, {SIGUSR1, "SIGUSR1"},     {SIGUSR2, "SIGUSR2"},   {SIGALRM, "SIGALRM"},
+    {SIGXCPU, "SIGXCPU"}, {SIGVTALRM, "SIGVTALRM"}, {SIGPROF, "SIGPROF"},   {SIGPWR, "SIGPWR"},
+    {SIGSYS, "SIGSYS"},   {SIGSTKFLT, "SIGSTKFLT"}, {SIGSEGV, "SIGSEGV"},   {SIGBUS, "SIGBUS"},
+    {SIGFPE, "SIGFPE"},   {SIGILL, "SIGILL"},       {SIGABRT, "SIGABRT"},   {SIGTRAP, "SIGTRAP"},
+};
 
 void wake() {
     const int saved = errno;
@@ -40,31 +56,80 @@ void onSignal(int number) {
     wake();
 }
 
-void onFatalSignal(int number) {
-    if (fatalHook) fatalHook();
-    ::signal(number, SIG_DFL);
-    ::raise(number);
+void writeError(const char* text) {
+    [[maybe_unused]] ssize_t ignored = ::write(terminalHooks.errorFd, text, std::strlen(text));
 }
 
-void handle(int number, void (*handler)(int)) {
+const char* nameOf(int number) {
+    for (const FatalSignal& fatal : kFatalSignals)
+        if (fatal.number == number) return fatal.name;
+    return "a real-time signal";
+}
+
+void onFatalSignal(int number) {
+    if (terminalHooks.handBack) terminalHooks.handBack();
+    // Only write(2): nothing here may allocate or take a lock.
+    writeError("briq-req: ended by ");
+    writeError(nameOf(number));
+    writeError("; no request was written\n");
+    ::signal(number, SIG_DFL);
+    // Delivered with its default action as soon as the handler unblocks it; a crash signal
+    // comes back anyway when its instruction runs again.
+    ::raise(number);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, number);
+    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+}
+
+void handle(int number, void (*handler)(int), int flags = SA_RESTART) {
     struct sigaction action{};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
+    // A stop and a continue must not cut into each other's hand-over.
+    sigaddset(&action.sa_mask, SIGTSTP);
+    sigaddset(&action.sa_mask, SIGCONT);
+    action.sa_flags = flags;
     ::sigaction(number, &action, nullptr);
+}
+
+void onContinue(int) {
+    if (terminalHooks.retake) terminalHooks.retake();
+    resizeNoted = true;  // whatever the terminal showed meanwhile, the page is painted whole
+    wake();
+}
+
+void onStop(int) {
+    const int saved = errno;
+    if (terminalHooks.handBackForStop) terminalHooks.handBackForStop();
+    // Stop for real: the default action, unblocked just long enough to take effect.
+    ::signal(SIGTSTP, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, SIGTSTP);
+    ::raise(SIGTSTP);
+    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    // Here once continued (or at once where a stop is refused, as in an orphaned group).
+    ::sigprocmask(SIG_BLOCK, &only, nullptr);
+    handle(SIGTSTP, onStop);
+    onContinue(SIGCONT);
+    errno = saved;
 }
 
 }  // namespace
 
-void install(void (*onFatal)()) {
+void install(TerminalHooks hooks) {
     if (wakePipe[0] < 0 && ::pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         wakePipe[0] = wakePipe[1] = -1;
     }
-    fatalHook = onFatal;
+    terminalHooks = hooks;
     for (int number : {SIGINT, SIGWINCH, SIGHUP, SIGTERM}) handle(number, onSignal);
     handle(SIGPIPE, SIG_IGN);
     handle(SIGXFSZ, SIG_IGN);  // a file too large is a failed write, not a killed run
-    for (int number : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) handle(number, onFatalSignal);
+    for (const FatalSignal& fatal : kFatalSignals) handle(fatal.number, onFatalSignal);
+    for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) handle(number, onFatalSignal);
+    handle(SIGTSTP, onStop);
+    handle(SIGCONT, onContinue);
 }
 
 int wakeDescriptor() { return wakePipe[0]; }

@@ -1,15 +1,27 @@
 #pragma once
-// The signals the run takes over. Handlers only note the signal and wake whoever waits for
-// input through a self-pipe; the run acts on them at its next wait, at the level of the run.
+// The signals the run takes over. Handlers of the signals the run acts on only note them and
+// wake whoever waits through a self-pipe; the run acts on them at its next wait, at the
+// level of the run. Every other signal that would end the process hands the terminal back
+// first; a stop hands it back and takes it again on continuing.
 
 namespace briq::signals {
 
 enum class Pending { none, breakKey, resize, hangup, terminate };
 
-// SIGINT is the break key, SIGWINCH a resize, SIGHUP and SIGTERM end the run, SIGPIPE is
-// ignored. `onFatal` runs first in the handler of a crash (it must be async-signal-safe),
-// so that the terminal is handed back even then.
-void install(void (*onFatal)());
+struct TerminalHooks {
+    void (*handBack)() = nullptr;        // for good, before a fatal signal takes its course
+    void (*handBackForStop)() = nullptr;  // before the process stops
+    void (*retake)() = nullptr;           // when it continues
+    int errorFd = 2;                      // where a fatal signal's line goes
+};
+
+// SIGINT is the break key, SIGWINCH a resize, SIGHUP and SIGTERM end the run, SIGPIPE and
+// SIGXFSZ are ignored (a write that fails is a failure the form reports). Every signal
+// whose default action ends the process runs `handBack`, writes one line naming it to
+// standard error and then takes that action, so the exit status still names the signal.
+// SIGTSTP runs `handBackForStop` and stops; SIGCONT runs `retake` and asks for a repaint,
+// which is reported as a resize. The hooks must be async-signal-safe.
+void install(TerminalHooks hooks);
 
 // A descriptor that becomes readable when a signal arrives; for poll().
 int wakeDescriptor();

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "host/terminfo_entry.hpp"
+
 namespace briq {
 
 namespace {
@@ -20,6 +22,48 @@ bool sameName(std::string_view given, std::string_view wanted) {
     return folded == wanted;
 }
 
+// GNU screen keeps its own palette of at most 256 colours and drops 24-bit colours, even
+// where COLORTERM from the outer terminal was passed through.
+bool isGnuScreen(const TerminfoEntry& entry) { return entry.names.starts_with("screen"); }
+
+bool rulesOutDirectColour(const TerminfoEntry& entry) {
+    if (entry.directColour) return false;
+    return entry.colours < 8 || isGnuScreen(entry);
+}
+
+void takeEntry(TerminalCapabilities& caps, const TerminfoEntry& entry) {
+    caps.terminfoEntry = true;
+    caps.cursorAddressing = entry.cursorAddressing;
+    caps.relativeMoves = entry.relativeMoves;
+    caps.columnAddress = entry.columnAddress;
+    caps.backspaceLeft = entry.backspaceLeft;
+    caps.carriageReturn = entry.carriageReturn;
+    caps.lineFeedDown = entry.lineFeedDown;
+    caps.eraseCharacters = entry.eraseCharacters;
+    caps.eraseLine = entry.eraseLine;
+    caps.insertCharacter = entry.insertCharacter;
+    caps.cursorVisibility = entry.cursorVisibility;
+    caps.cursorShape = entry.cursorShape;
+    caps.autowrapControl = entry.autowrapControl;
+}
+
+// A door's caller has an ANSI-BBS terminal whatever TERM the BBS software runs under: an
+// entry that can place the cursor may add to that set, never take from it.
+void addAnsiBbsSet(TerminalCapabilities& caps) {
+    caps.relativeMoves = true;
+    caps.eraseLine = true;
+    caps.cursorVisibility = true;
+}
+
+void takeAnsiBbsSet(TerminalCapabilities& caps) {
+    caps.columnAddress = false;
+    caps.eraseCharacters = false;
+    caps.insertCharacter = false;
+    caps.cursorShape = false;
+    caps.autowrapControl = false;
+    caps.trueColour = false;
+}
+
 }  // namespace
 
 TerminalCapabilities capabilitiesFrom(const char* codeset, const char* colorterm,
@@ -28,7 +72,14 @@ TerminalCapabilities capabilitiesFrom(const char* codeset, const char* colorterm
     caps.utf8 = codeset != nullptr && sameName(codeset, "utf8");
     caps.trueColour =
         colorterm != nullptr && (sameName(colorterm, "truecolor") || sameName(colorterm, "24bit"));
-    if (term != nullptr && *term != '\0') caps.term = term;
+    if (term != nullptr) caps.term = term;
+    if (const auto entry = lookUpTerminfo(caps.term)) {
+        takeEntry(caps, *entry);
+        if (rulesOutDirectColour(*entry)) caps.trueColour = false;
+        if (!caps.utf8 && caps.cursorAddressing) addAnsiBbsSet(caps);
+    } else if (!caps.utf8) {
+        takeAnsiBbsSet(caps);
+    }
     return caps;
 }
 

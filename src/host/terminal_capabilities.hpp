@@ -1,6 +1,6 @@
 #pragma once
-// What the terminal at the other end can show, as the environment tells it: how glyphs go
-// out, which colour forms it takes, and its size.
+// What the terminal at the other end can show: how glyphs go out (the locale), which ways of
+// drawing it has (its terminfo entry, TERM), which colour forms it takes, and its size.
 
 #include <string>
 
@@ -9,10 +9,12 @@ namespace briq {
 struct TerminalCapabilities {
     bool utf8 = true;          // glyphs as UTF-8; otherwise raw code page 437 bytes
     bool trueColour = false;   // 24-bit SGR with the exact palette; otherwise 16-colour SGR
-    std::string term = "ansi"; // TERM; unset or empty counts as ANSI
+    std::string term;          // TERM as found; empty when unset
+    bool terminfoEntry = false; // the flags below come from TERM's terminfo entry
 
     // The ways of drawing the terminal has, as its terminfo entry names them. The defaults
-    // are the ANSI set sent when there is no entry to ask.
+    // are the ANSI set sent when there is no entry to ask; raw code page 437 without an
+    // entry takes the smaller ANSI-BBS set (see capabilitiesFrom).
     bool cursorAddressing = true;  // cup: CSI row;col H
     bool relativeMoves = true;     // cuu, cud, cuf, cub with a count: CSI n A/B/C/D
     bool columnAddress = true;     // hpa: CSI n G
@@ -34,12 +36,21 @@ struct TerminalSize {
 };
 
 // From the locale's character set name (as nl_langinfo(CODESET) gives it), COLORTERM and
-// TERM. Any of them may be null.
+// TERM, whose terminfo entry is read. Any of them may be null. Nothing the entry lacks is
+// taken: 24-bit colour needs COLORTERM to say truecolor or 24bit and an entry that does not
+// rule it out (fewer than 8 colours, or GNU screen, which passes only its own palette on).
+// Without an entry: the ANSI set under UTF-8. Raw code page 437 is a door's, whose caller
+// has an ANSI-BBS terminal: cursor addressing and relative moves, SGR in 16 colours, erase
+// in line and display, cursor hide and show, and what an entry with cursor addressing adds.
+// An entry without cursor addressing (dumb) stays without it, and the page is refused.
 TerminalCapabilities capabilitiesFrom(const char* codeset, const char* colorterm,
                                       const char* term);
 
 // From this process's environment: the locale that LC_ALL, LC_CTYPE and LANG select, and
 // COLORTERM and TERM. The process's own locale is left as it was.
 TerminalCapabilities capabilitiesFromEnvironment();
+
+// Whether the page can be drawn at all: it is placed cell by cell.
+inline bool canDrawPage(const TerminalCapabilities& caps) { return caps.cursorAddressing; }
 
 }  // namespace briq

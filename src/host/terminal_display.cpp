@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "console/text_screen.hpp"
+#include "host/signals.hpp"
 #include "host/terminal_mode.hpp"
 
 namespace briq {
@@ -43,6 +44,18 @@ void TerminalDisplay::handBack(TextScreen& screen) {
     terminal_mode::noteScreenHandedBack();
 }
 
+// The terminal takes no more for now (a slow line, or a caller who stopped reading): wait
+// for it, in slices, so that once the run is told to end (SIGTERM, SIGHUP) a terminal
+// nobody reads gets only a moment more and never holds the ending up.
+void TerminalDisplay::waitUntilWritable() {
+    constexpr int kSlice = 250;  // ms
+    const bool ending = signals::endingSignal() != 0;
+    pollfd out{fd_, POLLOUT, 0};
+    const int ready = ::poll(&out, 1, kSlice);
+    if (ready < 0 && errno != EINTR) gone_ = true;
+    if (ready == 0 && ending) gone_ = true;
+}
+
 void TerminalDisplay::send(std::string_view bytes) {
     while (!bytes.empty() && !gone_) {
         ssize_t n = ::write(fd_, bytes.data(), bytes.size());
@@ -51,9 +64,7 @@ void TerminalDisplay::send(std::string_view bytes) {
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            // The descriptor is shared with a non-blocking reader: wait until it takes more.
-            pollfd out{fd_, POLLOUT, 0};
-            if (::poll(&out, 1, -1) < 0 && errno != EINTR) gone_ = true;
+            waitUntilWritable();
         } else {
             gone_ = true;  // EIO when the terminal hung up, EPIPE, or no progress at all
         }

@@ -12,7 +12,9 @@ namespace briq {
 
 class TerminalDisplay final : public Display {
 public:
-    // The terminal open on fd, for writing; its size is asked now and after requestRepaint.
+    // The terminal open on fd, for writing (best a description of its own in non-blocking
+    // mode, so that no write can hold the run up); its size is asked now and after
+    // requestRepaint.
     TerminalDisplay(int fd, TerminalCapabilities capabilities);
     // No terminal at all: presents and the hand-back do nothing.
     static TerminalDisplay headless();
@@ -31,6 +33,7 @@ public:
 private:
     TerminalDisplay();
     void send(std::string_view bytes);
+    void waitUntilWritable();
 
     int fd_ = -1;
     TerminalRenderer renderer_;

@@ -3,10 +3,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 
 #include "host/input_wait.hpp"
+#include "host/terminal_mode.hpp"
 #include "run/run_end.hpp"
 
 namespace briq {
@@ -26,11 +28,25 @@ void TerminalKeys::takeDecoded() {
     }
 }
 
+// Bytes typed before the terminal was taken (at the start, or while the run was stopped)
+// went through its normal mode, which turned each Enter into a line feed: they are the keys
+// that were typed, so those line feeds are Enter again.
+void TerminalKeys::undoCookedEnter(std::span<std::uint8_t> bytes) {
+    if (const std::size_t counted = terminal_mode::takeCookedBytes(); counted > 0)
+        cookedLeft_ = counted;
+    const std::size_t cooked = std::min(cookedLeft_, bytes.size());
+    for (std::uint8_t& byte : bytes.first(cooked))
+        if (byte == '\n') byte = '\r';
+    cookedLeft_ -= cooked;
+}
+
 void TerminalKeys::readAvailable() {
     std::array<std::uint8_t, 4096> bytes{};
     const ssize_t got = ::read(fd_, bytes.data(), bytes.size());
     if (got > 0) {
-        decoder_.push(std::span(bytes).first(static_cast<std::size_t>(got)), monotonicNow());
+        const auto taken = std::span(bytes).first(static_cast<std::size_t>(got));
+        undoCookedEnter(taken);
+        decoder_.push(taken, monotonicNow());
         return;
     }
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
@@ -73,6 +89,8 @@ std::optional<KeyEvent> TerminalKeys::nextKey() {
 
 void TerminalKeys::discardTypeAhead() {
     ::tcflush(fd_, TCIFLUSH);
+    terminal_mode::takeCookedBytes();
+    cookedLeft_ = 0;
     waitOnce(milliseconds{0});
     keys_.clear();
     decoder_.clear();

@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <functional>
+#include <span>
 
 #include "console/ports.hpp"
 #include "host/key_decoder.hpp"
@@ -29,11 +30,13 @@ private:
     // Waits up to `timeout` (none: until something happens) and takes in what came.
     void waitOnce(std::optional<std::chrono::milliseconds> timeout);
     void readAvailable();
+    void undoCookedEnter(std::span<std::uint8_t> bytes);
     void takeDecoded();
     std::optional<std::chrono::milliseconds> untilDeadline(
         std::optional<std::chrono::milliseconds> limit) const;
 
     int fd_;
+    std::size_t cookedLeft_ = 0;  // bytes still to read that the terminal read in normal mode
     KeyDecoder decoder_;
     Hooks hooks_;
     std::deque<KeyEvent> keys_;

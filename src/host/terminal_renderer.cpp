@@ -449,12 +449,12 @@ std::string TerminalRenderer::present(const TextScreen& screen, int bells) {
     if (whole) {
         // Taking over, or again after a resize: nothing on the terminal can be trusted.
         *sent_ = SentTerminal{};
-        out += kAutowrapOff;
+        if (capabilities_.autowrapControl) out += kAutowrapOff;
         tookOver_ = true;
         repaint_ = false;
     }
     bool shown = screen.cursorShape() != CursorShape::hidden;
-    if (!shown && sent_->visibility != Visibility::hidden) {
+    if (!shown && sent_->visibility != Visibility::hidden && capabilities_.cursorVisibility) {
         out += kCursorHidden;
         sent_->visibility = Visibility::hidden;
     }
@@ -471,11 +471,11 @@ std::string TerminalRenderer::present(const TextScreen& screen, int bells) {
         painter.moveTo(painter.visiblePlace(screen.cursorRow(), screen.cursorColumn()));
         Shape shape =
             screen.cursorShape() == CursorShape::underline ? Shape::underline : Shape::block;
-        if (sent_->shape != shape) {
+        if (sent_->shape != shape && capabilities_.cursorShape) {
             out += shape == Shape::underline ? kUnderlineCursor : kBlockCursor;
             sent_->shape = shape;
         }
-        if (sent_->visibility != Visibility::shown) {
+        if (sent_->visibility != Visibility::shown && capabilities_.cursorVisibility) {
             out += kCursorShown;
             sent_->visibility = Visibility::shown;
         }
@@ -498,8 +498,9 @@ std::string TerminalRenderer::handBack(const TextScreen& screen, int bells) {
     painter.moveTo(painter.visiblePlace(screen.cursorRow(), screen.cursorColumn()));
     if (sent_->pen != Pen{}) out += kColoursReset;
     if (sent_->shape != Shape::unknown) out += kOwnCursorShape;
-    if (sent_->visibility != Visibility::shown) out += kCursorShown;
-    out += kAutowrapOn;
+    if (sent_->visibility != Visibility::shown && capabilities_.cursorVisibility)
+        out += kCursorShown;
+    if (capabilities_.autowrapControl) out += kAutowrapOn;
     out.append(static_cast<std::size_t>(std::max(bells, 0)), kBell);
     return out;
 }

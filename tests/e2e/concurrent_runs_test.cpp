@@ -35,7 +35,7 @@ const std::string kHeldLine = "briq-req: Permission denied; no request was writt
 // Run `n`'s own answers: its number in the artist's name and long comments, so that its
 // request takes three blocks and reaches the disk in pieces.
 Answers answersOfRun(int n) {
-    Answers answers = workedExample();
+    Answers answers = sampleAnswers();
     answers[0] = "Run " + std::to_string(n);
     for (std::size_t i = 9; i < 14; ++i)
         answers[i] = std::string(200, static_cast<char>('a' + n % 26));
@@ -216,7 +216,7 @@ TEST(RequestArchive, TheFaultIsToldAfterTheTerminalIsHandedBack) {
     ScratchDirectory folder;
     makeNodeFolder(folder.path(), "archiveFolder = missing/requests\n");
     PtyRun program(BRIQ_REQ_BINARY, {.directory = folder.path(), .standardErrorToTerminal = true});
-    ASSERT_TRUE(answerQuestions(program, workedExampleAnswers()));
+    ASSERT_TRUE(answerQuestions(program, sampleAnswerLines()));
     ASSERT_TRUE(program.waitForText("logon as:")) << program.dump();
     program.settle(milliseconds(50));
     program.type(" ");
@@ -227,7 +227,7 @@ TEST(RequestArchive, TheFaultIsToldAfterTheTerminalIsHandedBack) {
     ASSERT_NE(at, std::string::npos) << program.dump();
     EXPECT_LT(sent.rfind("\x1b[?7h"), at);  // autowrap back on first
     EXPECT_TRUE(sent.ends_with(kSuffix.substr(0, kSuffix.size() - 1) + "\r\n"));
-    EXPECT_EQ(folder.read(kRequest).size(), kWorkedExampleBytes);
+    EXPECT_EQ(folder.read(kRequest).size(), kSampleRequestBytes);
 }
 
 }  // namespace

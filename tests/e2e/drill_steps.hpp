@@ -12,8 +12,8 @@
 
 namespace briq::testing {
 
-// The worked example's answers, as a list to copy and change.
-std::vector<std::string> workedExampleAnswers();
+// The sample answers, as a list to copy and change.
+std::vector<std::string> sampleAnswerLines();
 
 // Waits for the cursor at each question's answer place, then types the answer and Enter;
 // answers[0] goes to question `first` + 1 (counted from 0, as the list is).
@@ -24,5 +24,11 @@ std::vector<std::string> workedExampleAnswers();
 // taken; never once the program has gone, so that nothing is left unread. The exit status, or
 // -1 when the program never went.
 int pressKeyUntilGone(PtyRun& run);
+
+// The terminal as the run must leave it: cooked mode with echo, signal keys and output
+// processing, nothing left unread, the cursor shown in the emulator's start shape, autowrap
+// on and the colours reset (checked by writing one character at the cursor). A terminal
+// that hung up can only show what was never read.
+::testing::AssertionResult terminalGivenBack(PtyRun& run, bool terminalStillThere = true);
 
 }  // namespace briq::testing

@@ -20,58 +20,13 @@ namespace {
 
 using std::chrono::milliseconds;
 
-const std::vector<std::string> kWorkedExample = workedExampleAnswers();
+const std::vector<std::string> kSampleAnswers = sampleAnswerLines();
 
 ::testing::AssertionResult reachClosingWait(PtyRun& run) {
-    if (auto answered = answerQuestions(run, kWorkedExample); !answered) return answered;
+    if (auto answered = answerQuestions(run, kSampleAnswers); !answered) return answered;
     if (!run.waitForText("logon as:")) return ::testing::AssertionFailure() << run.dump();
     run.settle(milliseconds(50));
     return ::testing::AssertionSuccess();
-}
-
-// What the emulator shows before anything is sent: the cursor shape the run must give back.
-struct StartShape {
-    VtermCursorShape shape;
-    bool blinking;
-};
-StartShape terminalsOwnShape() {
-    VtermScreen fresh(25, 80);
-    return {fresh.cursorShape(), fresh.cursorBlinking()};
-}
-
-// Cooked mode with echo, nothing left unread, the cursor shown in its start shape, autowrap on and the colours reset.
-::testing::AssertionResult handedBack(PtyRun& run, bool terminalStillThere) {
-    std::string faults;
-    const TerminalAfterRun after = run.terminalAfterRun();
-    if (!terminalStillThere) {
-        // A line that hung up cannot be set any more, not even read: only what was typed
-        // and never read would show.
-        if (after.unreadInput != 0) return ::testing::AssertionFailure() << "input unread";
-        return ::testing::AssertionSuccess();
-    }
-    if (!after.canonical) faults += " not canonical;";
-    if (!after.echo) faults += " no echo;";
-    if (!after.signals) faults += " no signal keys;";
-    if (!after.outputCrlf) faults += " no output processing;";
-    if (after.unreadInput != 0) faults += " " + std::to_string(after.unreadInput) + " bytes unread;";
-    {
-        VtermScreen& terminal = run.terminal();
-        const StartShape start = terminalsOwnShape();
-        if (!terminal.cursorVisible()) faults += " cursor hidden;";
-        if (terminal.cursorShape() != start.shape || terminal.cursorBlinking() != start.blinking)
-            faults += " cursor not in its start shape;";
-        if (!terminal.autowrap()) faults += " autowrap off;";
-        // Whatever the shell writes next must come out in the terminal's own colours.
-        const int row = terminal.cursorRow();
-        const int column = terminal.cursorColumn();
-        terminal.feed("X");
-        const VtermCell written = terminal.cell(row, column);
-        if (!written.defaultForeground || !written.defaultBackground || written.bold ||
-            written.blink || written.reverse || written.underline)
-            faults += " colours not reset;";
-    }
-    if (faults.empty()) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << faults << "\n" << run.dump();
 }
 
 struct Ending {
@@ -215,10 +170,10 @@ TEST_P(EndingsDrill, HandsTheTerminalBackAndLeavesAWholeRequestOrNone) {
     if (::testing::Test::HasFatalFailure()) return;
 
     EXPECT_EQ(run.waitForExit(), ending.exitStatus) << run.dump();
-    EXPECT_TRUE(handedBack(run, ending.terminalStillThere));
+    EXPECT_TRUE(terminalGivenBack(run, ending.terminalStillThere));
     EXPECT_EQ(run.standardError(), ending.errorLine);
     if (ending.requestComplete) {
-        EXPECT_EQ(folder.read("BRIQREQ.REQ").size(), kWorkedExampleBytes);
+        EXPECT_EQ(folder.read("BRIQREQ.REQ").size(), kSampleRequestBytes);
     } else {
         EXPECT_FALSE(folder.exists("BRIQREQ.REQ"));
     }

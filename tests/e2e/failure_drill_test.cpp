@@ -36,7 +36,7 @@ namespace fs = std::filesystem;
 
 const std::string kRequest = "BRIQREQ.REQ";
 
-const std::vector<std::string> kWorkedExample = workedExampleAnswers();
+const std::vector<std::string> kSampleAnswers = sampleAnswerLines();
 
 // The first `count` answers 255 characters long, the rest empty: three make a file of 1063
 // bytes, two whole blocks and 39 bytes.
@@ -108,7 +108,7 @@ struct Fault {
     int failure;                 // its number, for the text
     std::string failureText;
     std::function<void(const ScratchDirectory&)> checkAfter;
-    std::vector<std::string> answers = kWorkedExample;
+    std::vector<std::string> answers = kSampleAnswers;
     std::function<void(PtyRun&, ScratchDirectory&)> atFirstQuestion = nullptr;
     std::function<void(PtyRun&, ScratchDirectory&)> atClosingWait = nullptr;
     bool unprivileged = false;
@@ -194,7 +194,7 @@ const std::string kOthersRequest = "someone else's request\r\n";
 
 const Fault kFaults[] = {
     {"read_only_old_request", readOnlyOldRequest, Shown::silentEnd, 75,
-     "Path/File access error", oldRequestUntouched, kWorkedExample, nullptr, nullptr, true},
+     "Path/File access error", oldRequestUntouched, kSampleAnswers, nullptr, nullptr, true},
     {"immutable_old_request",
      [](ScratchDirectory& folder) {
          folder.write(kRequest, kOldRequest);
@@ -213,19 +213,19 @@ const Fault kFaults[] = {
          ::chmod(folder.path().c_str(), 0555);
          return ready();
      },
-     Shown::silentEnd, 75, "Path/File access error", noRequest, kWorkedExample, nullptr,
+     Shown::silentEnd, 75, "Path/File access error", noRequest, kSampleAnswers, nullptr,
      nullptr, true},
     {"immutable_directory",
      [](ScratchDirectory& folder) { return immutable(folder.path()); },
      Shown::silentEnd, 75, "Path/File access error", noRequest},
     {"directory_removed_during_questions", [](ScratchDirectory&) { return ready(); },
-     Shown::silentEnd, 76, "Path not found", noRequest, kWorkedExample,
+     Shown::silentEnd, 76, "Path not found", noRequest, kSampleAnswers,
      [](PtyRun&, ScratchDirectory& folder) {
          fs::remove(folder.file("briq-req.dat"));
          fs::remove(folder.path());
      }},
     {"no_free_handle", [](ScratchDirectory&) { return ready(); }, Shown::silentEnd, 67,
-     "Too many files", noRequest, kWorkedExample,
+     "Too many files", noRequest, kSampleAnswers,
      [](PtyRun& run, ScratchDirectory&) { ASSERT_TRUE(run.limitOpenFiles(3)); }},
     {"busy_program_file",
      [](ScratchDirectory& folder) -> Setting {
@@ -278,7 +278,7 @@ const Fault kFaults[] = {
      Shown::report, 75,
      "Path/File access error",
      [](const ScratchDirectory& folder) { EXPECT_EQ(folder.read(kRequest), ""); },
-     kWorkedExample, nullptr,
+     kSampleAnswers, nullptr,
      [](PtyRun&, ScratchDirectory& folder) {
          // Opened already: only its writing can be refused now.
          ASSERT_TRUE(run("chattr +i " + quoted(folder.file(kRequest))));
@@ -295,12 +295,12 @@ const Fault kFaults[] = {
      pictureStillSpecial},
     // Written complete, then out of reach by its name: nobody would ever find the request.
     {"request_removed_at_closing_wait", [](ScratchDirectory&) { return ready(); }, Shown::report,
-     76, "Path not found", noRequest, kWorkedExample, nullptr,
+     76, "Path not found", noRequest, kSampleAnswers, nullptr,
      [](PtyRun&, ScratchDirectory& folder) { fs::remove(folder.file(kRequest)); }},
     {"request_replaced_at_closing_wait", [](ScratchDirectory&) { return ready(); },
      Shown::report, 76, "Path not found",
      [](const ScratchDirectory& folder) { EXPECT_EQ(folder.read(kRequest), kOthersRequest); },
-     kWorkedExample, nullptr,
+     kSampleAnswers, nullptr,
      [](PtyRun&, ScratchDirectory& folder) {
          folder.write("other", kOthersRequest);
          fs::rename(folder.file("other"), folder.file(kRequest));
@@ -410,7 +410,7 @@ struct Writing {
 void PrintTo(const Writing& writing, std::ostream* out) { *out << writing.name; }
 
 const Writing kWritings[] = {
-    {"older_and_longer_file", kWorkedExample, std::string(5000, 'o'), 0, 365},
+    {"older_and_longer_file", kSampleAnswers, std::string(5000, 'o'), 0, 365},
     {"two_blocks_and_some", longAnswers(3), "", 1024, 1063},
     {"longest_file", kLongest, std::string(4000, 'o'), 3584, 3868},
 };
@@ -460,7 +460,7 @@ TEST(FailureDrillNote, TheSilentEndsLineComesAfterTheTerminalIsHandedBack) {
     fs::create_directory(folder.file(kRequest));
     PtyRun program(BRIQ_REQ_BINARY,
                    {.directory = folder.path(), .standardErrorToTerminal = true});
-    ASSERT_TRUE(answerQuestions(program, kWorkedExample));
+    ASSERT_TRUE(answerQuestions(program, kSampleAnswers));
     EXPECT_EQ(program.waitForExit(), 1) << program.dump();
     const std::string note = "briq-req: Path/File access error; no request was written";
     const std::string& sent = program.received();

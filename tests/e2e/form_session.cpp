@@ -19,6 +19,7 @@ PtyOptions preparedRun(const ScratchDirectory& folder, const SessionSetup& setup
         options.standardInputFile = folder.file(FormSession::kAnswersFile);
     }
     if (setup.standardOutputToFile) options.standardOutputFile = folder.file(FormSession::kTranscript);
+    if (setup.adjust) setup.adjust(options);
     return options;
 }
 

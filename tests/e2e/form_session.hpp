@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@ struct SessionSetup {
     std::optional<Upload> upload;             // written as briq-req.ini when set
     std::optional<std::string> standardInput;  // when set, standard input is a file of these bytes
     bool standardOutputToFile = false;
+    std::function<void(PtyOptions&)> adjust;  // anything else about the run
 };
 
 class FormSession {
@@ -37,7 +39,7 @@ public:
     ::testing::AssertionResult typeAtOnce(std::string_view cp437);
     void enter() { run.type("\r"); }
 
-    // The worked example from the first prompt to the closing wait, key by key.
+    // The sample answers from the first prompt to the closing wait, key by key.
     ::testing::AssertionResult answerAll(const Answers& answers);
     // After the last Enter: the cleared page with the five instruction lines, no cursor.
     ::testing::AssertionResult closingScreen(const Upload& upload);

@@ -13,7 +13,7 @@ std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' ')
 
 }  // namespace
 
-const Answers& workedExample() {
+const Answers& sampleAnswers() {
     static const Answers answers{"Mira",   "555 0123", "The Lighthouse", "Group A",
                                  "",       "",         "",               "Keeper",
                                  "Old Salt", "Blue and gold please", "", "", "", ""};

@@ -12,8 +12,8 @@ namespace briq::testing {
 using Answers = std::array<std::string, 14>;  // code page 437 bytes, in the order asked
 
 // Mira's request: the answers and the size of the file they make.
-const Answers& workedExample();
-inline constexpr std::size_t kWorkedExampleBytes = 365;
+const Answers& sampleAnswers();
+inline constexpr std::size_t kSampleRequestBytes = 365;
 
 // The prompt texts 1 to 10, their leading blanks included.
 const std::string& promptText(int prompt);

@@ -24,23 +24,23 @@ class FullRun : public ::testing::TestWithParam<TerminalKind> {};
 const Upload kUpload{"Hafen Stra\xE1" "e BBS, the Harbour Board of the North", "555 9000",
                      "BRiQAPP", "s3cret;#=\x82t\xE9"};
 
-TEST(RequestBytes, BuiltAsTheWorkedExampleSpellsThem) {
-    const std::string bytes = requestBytes(workedExample());
-    EXPECT_EQ(bytes.size(), kWorkedExampleBytes);
+TEST(RequestBytes, BuiltAsTheSampleAnswersSpellThem) {
+    const std::string bytes = requestBytes(sampleAnswers());
+    EXPECT_EQ(bytes.size(), kSampleRequestBytes);
     EXPECT_EQ(bytes.substr(0, 31), "Artist" + std::string(17, '.') + ": Mira\r\n");
     EXPECT_EQ(bytes.substr(bytes.size() - 8), "\r\n\r\n\r\n\r\n");
     EXPECT_EQ(requestBytes(Answers{}).size(), 298u);
 }
 
-TEST_P(FullRun, WorkedExampleFromTheFirstPromptToTheCreditLine) {
+TEST_P(FullRun, SampleAnswersFromTheFirstPromptToTheCreditLine) {
     FormSession session({.encoding = GetParam().encoding, .rows = GetParam().rows, .upload = kUpload});
-    ASSERT_TRUE(session.answerAll(workedExample()));
+    ASSERT_TRUE(session.answerAll(sampleAnswers()));
     ASSERT_TRUE(session.closingScreen(kUpload));
     int status = -1;
     ASSERT_TRUE(session.creditLineAndExit(status));
     EXPECT_EQ(status, 0);
 
-    EXPECT_EQ(session.requestFile(), requestBytes(workedExample()));
+    EXPECT_EQ(session.requestFile(), requestBytes(sampleAnswers()));
     EXPECT_EQ(session.run.standardError(), "");
 
     const TerminalAfterRun after = session.run.terminalAfterRun();

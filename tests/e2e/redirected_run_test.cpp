@@ -62,7 +62,7 @@ void questionsUpTo(RedirectedOutput& out, int lastAsked, int redosAtFirst) {
 const Upload kUpload{"The Long Harbour Board Where Every Request Is Uploaded", "555 9000",
                      "Gu\x84st", "s3cret\xE1"};
 
-// The worked example as a file of CR LF lines, with editing bytes in it, preceded by a line
+// The sample answers as a file of CR LF lines, with editing bytes in it, preceded by a line
 // that must be redone. A NUL byte stands for the character 254. The last line ends with CR
 // alone: its LF would be the closing screen's key.
 const std::string kAnswerLines =
@@ -72,7 +72,7 @@ const std::string kAnswerLines =
     "Blue and gold please\r\nx" + std::string(1, '\0') + "y\r\n\r\n\r\n\r";
 
 Answers answersInTheFile() {
-    Answers answers = workedExample();
+    Answers answers = sampleAnswers();
     answers[10] = "x\xFEy";
     return answers;
 }

@@ -25,7 +25,7 @@ RunResult FormRun::run(const FormSteps& steps) {
     return runForm(host, steps);
 }
 
-RequestAnswers workedExampleRequest() {
+RequestAnswers sampleRequest() {
     RequestAnswers a;
     a.artist = "Mira";
     a.bbsNumber = "555 0123";
@@ -37,7 +37,7 @@ RequestAnswers workedExampleRequest() {
     return a;
 }
 
-std::vector<KeyEvent> workedExampleKeys() {
+std::vector<KeyEvent> sampleAnswerKeys() {
     std::vector<KeyEvent> keys;
     for (const char* answer : {"Mira", "555 0123", "The Lighthouse", "Group A", "", "", "",
                                "Keeper", "Old Salt", "Blue and gold please", "", "", "", ""}) {

@@ -7,7 +7,7 @@
 #include "form/request_answers.hpp"
 #include "form/run_form.hpp"
 #include "support/fake_console.hpp"
-#include "support/memory_files.hpp"
+#include "form/memory_file_system.hpp"
 
 namespace briq::testing {
 
@@ -25,7 +25,7 @@ struct FormRun {
     CountingDisplay display;
     ScriptedKeys keys;
     Keyboard keyboard;
-    MemoryFiles files;
+    MemoryFileSystem files;
     OsVersion version{3, 30};
     UploadSettings settings;
     RequestArchive* archive = nullptr;
@@ -33,10 +33,10 @@ struct FormRun {
     bool outputIsConsole;
 };
 
-// The worked example's answers, as the questionnaire hands them on.
-RequestAnswers workedExampleRequest();
+// The sample answers, as the questionnaire hands them on.
+RequestAnswers sampleRequest();
 
-// The worked example's answers as typed, each ended with Enter.
-std::vector<KeyEvent> workedExampleKeys();
+// The sample answers as typed, each ended with Enter.
+std::vector<KeyEvent> sampleAnswerKeys();
 
 }  // namespace briq::testing

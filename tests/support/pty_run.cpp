@@ -59,13 +59,19 @@ std::vector<std::string> childEnvironment(const PtyOptions& options) {
     std::vector<std::string> environment = options.environment;
     const bool utf8 = options.encoding == VtermEncoding::utf8;
     if (!hasName(environment, "LC_ALL")) environment.push_back(utf8 ? "LC_ALL=C.UTF-8" : "LC_ALL=C");
-    if (!hasName(environment, "TERM")) environment.push_back("TERM=xterm");
+    if (!hasName(environment, "TERM") &&
+        std::find(environment.begin(), environment.end(), "TERM") == environment.end())
+        environment.push_back("TERM=xterm");
     if (!hasName(environment, "PATH")) environment.push_back("PATH=/usr/bin:/bin");
     if (!hasName(environment, "HOME")) environment.push_back("HOME=/tmp");
     // The leak check of a sanitizer build opens /proc at exit, which a program whose file
     // handles a test takes away (at start or while it runs) cannot; the unit tests check the
     // same code for leaks. A build without sanitizers ignores the variable.
     if (!hasName(environment, "ASAN_OPTIONS")) environment.push_back("ASAN_OPTIONS=detect_leaks=0");
+    // A name alone stands for a variable left unset.
+    std::erase_if(environment, [](const std::string& entry) {
+        return entry.find('=') == std::string::npos;
+    });
     return environment;
 }
 
@@ -125,6 +131,35 @@ std::string programForAnyone(const std::string& program) {
     return copies.copyOf(program);
 }
 
+// In the child, as a job-control shell runs a command: the command in a process group of
+// its own, made the terminal's foreground group before it starts; this process waits for
+// it (through its stops) and ends as it ended, as a shell reports it. Returns in the job.
+void runAsShellJob(int tellPid, int terminal) {
+    int ready[2];
+    if (::pipe(ready) != 0) failInChild("pipe");
+    const pid_t job = ::fork();
+    if (job < 0) failInChild("fork");
+    if (job == 0) {
+        ::setpgid(0, 0);
+        char go = 0;
+        (void)!::read(ready[0], &go, 1);
+        ::close(ready[0]);
+        ::close(ready[1]);
+        return;
+    }
+    ::setpgid(job, job);
+    ::signal(SIGTTOU, SIG_IGN);
+    ::tcsetpgrp(terminal, job);
+    (void)!::write(tellPid, &job, sizeof job);
+    (void)!::write(ready[1], "", 1);
+    for (;;) {
+        int raw = 0;
+        if (::waitpid(job, &raw, WUNTRACED) != job) ::_exit(127);
+        if (WIFEXITED(raw)) ::_exit(WEXITSTATUS(raw));
+        if (WIFSIGNALED(raw)) ::_exit(128 + WTERMSIG(raw));
+    }
+}
+
 int statusOf(int raw) {
     if (WIFEXITED(raw)) return WEXITSTATUS(raw);
     if (WIFSIGNALED(raw)) return 128 + WTERMSIG(raw);
@@ -143,6 +178,23 @@ PtyRun::PtyRun(std::string program, PtyOptions options)
     if (::openpty(&master_, &slave_, nullptr, nullptr, &size) != 0)
         throw std::runtime_error("openpty failed");
     ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+    if (options.controlling == ControllingTerminal::another) {
+        if (::openpty(&otherMaster_, &otherSlave_, nullptr, nullptr, &size) != 0)
+            throw std::runtime_error("openpty failed");
+        ::fcntl(otherMaster_, F_SETFD, FD_CLOEXEC);
+        ::fcntl(otherMaster_, F_SETFL, O_NONBLOCK);
+        ::fcntl(otherSlave_, F_SETFD, FD_CLOEXEC);
+    }
+    int inputEnds[2] = {-1, -1};
+    if (options.standardInputPipe) {
+        if (::pipe2(inputEnds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+        inputPipe_ = inputEnds[1];
+    }
+    int jobEnds[2] = {-1, -1};  // the job's pid, from the session leader
+    if (options.asShellJob && ::pipe2(jobEnds, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
+    // Queued in the terminal's normal mode before anything reads it, as typed ahead.
+    if (!options.typedBeforeStart.empty()) typeBeforeStart(options.typedBeforeStart);
     int errorEnds[2];
     if (::pipe2(errorEnds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
 
@@ -167,10 +219,18 @@ PtyRun::PtyRun(std::string program, PtyOptions options)
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
         ::setsid();
-        if (::ioctl(slave_, TIOCSCTTY, 0) != 0) failInChild("TIOCSCTTY");
+        const int controlling = options.controlling == ControllingTerminal::another ? otherSlave_
+                                                                                    : slave_;
+        if (options.controlling != ControllingTerminal::none &&
+            ::ioctl(controlling, TIOCSCTTY, 0) != 0)
+            failInChild("TIOCSCTTY");
+        // A test's crash signals need no core files.
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
         ::dup2(errorEnds[1], STDERR_FILENO);
         if (options.standardErrorToTerminal) ::dup2(slave_, STDERR_FILENO);
         int input = slave_;
+        if (options.standardInputPipe) input = inputEnds[0];
         if (!options.standardInputFile.empty()) {
             input = ::open(options.standardInputFile.c_str(), O_RDONLY);
             if (input < 0) failInChild("standard input file");
@@ -182,6 +242,7 @@ PtyRun::PtyRun(std::string program, PtyOptions options)
         }
         ::dup2(input, STDIN_FILENO);
         ::dup2(output, STDOUT_FILENO);
+        if (options.standardOutputClosed) ::close(STDOUT_FILENO);
         if (slave_ > STDERR_FILENO) ::close(slave_);
         if (::chdir(options.directory.c_str()) != 0) failInChild("chdir");
         if (options.openFileLimit > 0) {
@@ -210,9 +271,21 @@ PtyRun::PtyRun(std::string program, PtyOptions options)
         std::vector<char*> envp;
         for (std::string& entry : environment) envp.push_back(entry.data());
         envp.push_back(nullptr);
+        if (options.asShellJob) runAsShellJob(jobEnds[1], STDIN_FILENO);
         ::execve(argv[0], argv.data(), envp.data());
         failInChild("execve");
     }
+    if (options.asShellJob) {
+        ::close(jobEnds[1]);
+        pid_t job = -1;
+        if (::read(jobEnds[0], &job, sizeof job) != static_cast<ssize_t>(sizeof job))
+            throw std::runtime_error("no shell job");
+        ::close(jobEnds[0]);
+        programPid_ = job;
+    } else {
+        programPid_ = pid_;
+    }
+    if (inputEnds[0] >= 0) ::close(inputEnds[0]);
     ::close(errorEnds[1]);
     errorPipe_ = errorEnds[0];
     ::fcntl(errorPipe_, F_SETFL, O_NONBLOCK);
@@ -227,6 +300,19 @@ PtyRun::~PtyRun() {
     if (master_ >= 0) ::close(master_);
     if (slave_ >= 0) ::close(slave_);
     if (errorPipe_ >= 0) ::close(errorPipe_);
+    for (int fd : {otherMaster_, otherSlave_, inputPipe_})
+        if (fd >= 0) ::close(fd);
+}
+
+// The terminal reads typed bytes a moment later, in its normal mode then: wait until it has
+// taken in every line, so that the program finds them waiting, as keys typed ahead.
+void PtyRun::typeBeforeStart(std::string_view bytes) {
+    type(bytes);
+    const auto lines = static_cast<int>(bytes.rfind('\r') + 1);  // canonical mode counts lines
+    const auto giveUp = Clock::now() + kPatience;
+    int waiting = 0;
+    while (::ioctl(slave_, FIONREAD, &waiting) == 0 && waiting < lines && Clock::now() < giveUp)
+        std::this_thread::sleep_for(milliseconds(2));
 }
 
 void PtyRun::type(std::string_view bytes) {
@@ -353,8 +439,42 @@ int PtyRun::waitForExit(milliseconds patience) {
     return status_;
 }
 
+bool PtyRun::endsUnread(milliseconds patience) {
+    const auto deadline = Clock::now() + patience;
+    while (!exited_) {
+        int raw = 0;
+        if (::waitpid(pid_, &raw, WNOHANG) == pid_) {
+            exited_ = true;
+            status_ = statusOf(raw);
+            return true;
+        }
+        if (Clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(milliseconds(5));
+    }
+    return true;
+}
+
 void PtyRun::sendSignal(int number) {
-    if (running()) ::kill(pid_, number);
+    if (running()) ::kill(programPid_, number);
+}
+
+bool PtyRun::stopped() const {
+    std::ifstream stat("/proc/" + std::to_string(programPid_) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // pid (name) state ...: the name may hold anything, so the state follows the last ')'.
+    const std::size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'T';
+}
+
+std::string PtyRun::otherTerminalReceived() {
+    char buffer[4096];
+    while (otherMaster_ >= 0) {
+        const ssize_t got = ::read(otherMaster_, buffer, sizeof buffer);
+        if (got <= 0) break;
+        otherReceived_.append(buffer, static_cast<std::size_t>(got));
+    }
+    return otherReceived_;
 }
 
 bool PtyRun::limitOpenFiles(int limit) {

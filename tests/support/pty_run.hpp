@@ -15,10 +15,15 @@
 
 namespace briq::testing {
 
+// Which terminal is the program's controlling terminal: the one it runs on (as from a shell),
+// none at all, or another pseudo-terminal (as under BBS software whose own terminal it is).
+enum class ControllingTerminal { caller, none, another };
+
 struct PtyOptions {
     std::vector<std::string> arguments;
     std::string directory = ".";              // the working directory of the program
-    std::vector<std::string> environment;     // NAME=value, on top of a small clean set
+    std::vector<std::string> environment;     // NAME=value, on top of a small clean set;
+                                              // a NAME alone leaves NAME unset
     int rows = 25;
     int columns = 80;
     VtermEncoding encoding = VtermEncoding::utf8;  // also sets LANG unless environment does
@@ -31,6 +36,13 @@ struct PtyOptions {
     int openFileLimit = 0;  // when above 0, the program's RLIMIT_NOFILE, counted from fd 3 on
     bool unprivileged = false;  // as "nobody" when run by root, whom file modes never stop
     bool standardErrorToTerminal = false;  // as from a shell; standardError() is then empty
+    ControllingTerminal controlling = ControllingTerminal::caller;
+    // In a process group of its own in the foreground, under a session leader that waits
+    // for it as a job-control shell does, so that SIGTSTP really stops it.
+    bool asShellJob = false;
+    bool standardInputPipe = false;  // standard input from a pipe that stays open, empty
+    bool standardOutputClosed = false;  // started with standard output closed (">&-")
+    std::string typedBeforeStart;    // typed into the terminal before the program runs
 };
 
 // The terminal's settings once the program is gone.
@@ -72,8 +84,13 @@ public:
 
     // The exit status as a shell reports it (128 + signal for a signal), or -1 on timeout.
     int waitForExit(std::chrono::milliseconds patience = kPatience);
+    // Whether the program ends within `patience` while nobody reads its terminal.
+    bool endsUnread(std::chrono::milliseconds patience);
     bool running() const { return pid_ > 0 && !exited_; }
-    void sendSignal(int number);
+    void sendSignal(int number);  // to the program itself, under a shell job too
+    bool stopped() const;         // the program is stopped (by SIGTSTP, say)
+    // Every byte sent to the other controlling terminal (ControllingTerminal::another).
+    std::string otherTerminalReceived();
     void hangUp();  // closes our end of the terminal, as a dropped line does
     // Lowers the running program's RLIMIT_NOFILE, so that its next open finds no free
     // handle; false when the system refuses.
@@ -90,6 +107,7 @@ public:
 
 private:
     bool pumpOnce(std::chrono::milliseconds wait);
+    void typeBeforeStart(std::string_view bytes);
     bool screenContains(std::string_view utf8) const;
     void forwardReplies();
 
@@ -97,11 +115,16 @@ private:
     int master_ = -1;
     int slave_ = -1;      // kept open so the terminal's settings can be read after the end
     int errorPipe_ = -1;
+    int otherMaster_ = -1;
+    int otherSlave_ = -1;
+    int inputPipe_ = -1;  // the open end of a standardInputPipe
     pid_t pid_ = -1;
+    pid_t programPid_ = -1;  // the program itself: pid_, or the job's under a shell
     bool exited_ = false;
     int status_ = -1;
     std::string received_;
     std::string error_;
+    std::string otherReceived_;
 };
 
 // A fresh empty directory under the test temp area; removed with its contents by the

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <new>
 #include <regex>
 #include <string>
 #include <vector>
@@ -23,37 +22,6 @@ using testing::rowText;
 using testing::typed;
 
 const std::string kRequestName = "BRIQREQ.REQ";
-
-// MemoryFiles with the faults it lacks: a refused seek, no memory while opening, and a
-// close that fails for the request file alone (the picture is closed too).
-class FaultyFiles : public testing::MemoryFiles {
-public:
-    int failSeekWith = 0;
-    int failRequestCloseWith = 0;
-    bool outOfMemory = false;
-
-    std::optional<Handle> openExistingForWriting(const std::string& path) override {
-        auto handle = MemoryFiles::openExistingForWriting(path);
-        if (handle) request_ = *handle;
-        return handle;
-    }
-    void close(Handle file) override {
-        MemoryFiles::close(file);
-        if (file == request_ && failRequestCloseWith != 0) raiseFailure(failRequestCloseWith);
-    }
-
-    std::string currentDirectory() override {
-        if (outOfMemory) throw std::bad_alloc();
-        return MemoryFiles::currentDirectory();
-    }
-    void seekToEnd(Handle file) override {
-        if (failSeekWith != 0) raiseFailure(failSeekWith);
-        MemoryFiles::seekToEnd(file);
-    }
-
-private:
-    Handle request_ = -1;
-};
 
 enum class Step {
     openRequest,         // opening the request file
@@ -100,11 +68,11 @@ class DeviceFaults : public ::testing::TestWithParam<Fault> {};
 TEST_P(DeviceFaults, EndAsTheirStageSays) {
     const Fault fault = GetParam();
     FormRun run(answerKeys(fault.step == Step::writeWhileAnswering));
-    FaultyFiles files;
+    MemoryFileSystem files;
     files.files = run.files.files;
     switch (fault.step) {
         case Step::openRequest:
-            if (fault.number == failure::outOfMemory) files.outOfMemory = true;
+            if (fault.number == failure::outOfMemory) files.directoryOutOfMemory = true;
             else files.failOpenWith = fault.number;
             break;
         case Step::writeWhileAnswering:
@@ -115,7 +83,7 @@ TEST_P(DeviceFaults, EndAsTheirStageSays) {
             files.failSeekWith = fault.number;
             break;
         case Step::closeAtClose:
-            files.failRequestCloseWith = fault.number;
+            files.failCloseWith = fault.number;
             break;
         case Step::readPicture:
             files.failReadWith = fault.number;

@@ -4,7 +4,7 @@
 
 #include "console/text_screen.hpp"
 #include "run/failure.hpp"
-#include "support/memory_files.hpp"
+#include "form/memory_file_system.hpp"
 
 namespace briq {
 namespace {
@@ -34,7 +34,7 @@ struct PictureCase {
 class LoadPicture : public ::testing::TestWithParam<PictureCase> {};
 
 TEST_P(LoadPicture, StoresWhatLiesInThePage) {
-    testing::MemoryFiles files;
+    MemoryFileSystem files;
     files.files["briq-req.dat"] = GetParam().file;
     TextScreen screen;
     TextScreen blank;
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LoadPicture, MissingFileAndOtherLetterCase) {
-    testing::MemoryFiles files;
+    MemoryFileSystem files;
     TextScreen screen;
     EXPECT_THROW(loadPicture(files, screen), Failure);
     files.files["BRIQ-REQ.DAT"] = header(0xB800, 0, 2) + "Zz";
@@ -94,7 +94,7 @@ TEST(LoadPicture, MissingFileAndOtherLetterCase) {
 }
 
 TEST(LoadPicture, DeviceErrorWhileReadingFailsAtOnce) {
-    testing::MemoryFiles files;
+    MemoryFileSystem files;
     files.files["briq-req.dat"] = header(0xB800, 0, 4000) + body(4000);
     files.failReadWith = failure::diskNotReady;
     files.readsGranted = 1;

@@ -2,16 +2,17 @@
 // whose answer places and prompt line are left dark for the form to write on.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "pic/art_import.hpp"
+#include "pic/picture_page.hpp"
 
 namespace briq {
 namespace {
@@ -86,17 +87,15 @@ TEST_F(ShippedPicture, LabelsEachAnswerOnItsRowAndNothingBlinks) {
 }
 
 TEST_F(ShippedPicture, ItsArtImportsWithoutWarnings) {
-    fs::path out = fs::temp_directory_path() / ("shipped-" + std::to_string(getpid()) + ".dat");
-    fs::path errors = out.string() + ".err";
-    std::string command = std::string("'") + BRIQ_PIC_BINARY + "' import '" + BRIQ_SOURCE_DIR +
-                          "/data/briq-req.ans' -o '" + out.string() + "' 2>'" + errors.string() +
-                          "'";
-    int status = std::system(command.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(readFile(errors), "");
-    EXPECT_TRUE(readFile(out) == file_) << "build/briq-req.dat is not the import of the art";
-    fs::remove(out);
-    fs::remove(errors);
+    const std::string art = readFile(std::string(BRIQ_SOURCE_DIR) + "/data/briq-req.ans");
+    const pic::ArtImport imported = pic::importArt(
+        std::span(reinterpret_cast<const std::uint8_t*>(art.data()), art.size()),
+        pic::ArtFormat::ansi);
+    ASSERT_FALSE(imported.error) << imported.error->message;
+    EXPECT_TRUE(imported.warnings.empty());
+    const std::vector<std::uint8_t> picture = pic::pictureFileBytes(imported.page);
+    EXPECT_TRUE(std::string(picture.begin(), picture.end()) == file_)
+        << "build/briq-req.dat is not the import of the art";
 }
 
 }  // namespace

@@ -27,7 +27,7 @@
 namespace briq {
 namespace {
 
-using testing::workedExampleRequest;
+using testing::sampleRequest;
 
 RequestAnswers longestAnswers() {
     std::string w(255, 'W');
@@ -104,10 +104,10 @@ TEST_F(PosixFileSystemTest, WritesTheWholeFileOnlyAtClose) {
     put(request, std::string(5000, 'o'));  // older and longer than the new content
     RequestFile file;
     file.open(files);
-    file.writeAnswers(workedExampleRequest());
+    file.writeAnswers(sampleRequest());
     EXPECT_EQ(slurp(request), std::string(5000, 'o'));  // nothing reached the disk yet
     file.close();
-    EXPECT_EQ(slurp(request), requestFileContent(workedExampleRequest()));
+    EXPECT_EQ(slurp(request), requestFileContent(sampleRequest()));
 }
 
 TEST_F(PosixFileSystemTest, WholeBlocksReachTheDiskWhileWritingAnswers) {
@@ -122,12 +122,12 @@ TEST_F(PosixFileSystemTest, WholeBlocksReachTheDiskWhileWritingAnswers) {
 
 TEST_F(PosixFileSystemTest, CreatesANewFileWithOrdinaryPermissions) {
     mode_t old = ::umask(022);
-    EXPECT_EQ(runRequestFile(files, workedExampleRequest()), "ok");
+    EXPECT_EQ(runRequestFile(files, sampleRequest()), "ok");
     ::umask(old);
     struct stat info;
     ASSERT_EQ(::stat(request.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0644u);
-    EXPECT_EQ(slurp(request), requestFileContent(workedExampleRequest()));
+    EXPECT_EQ(slurp(request), requestFileContent(sampleRequest()));
 }
 
 TEST_F(PosixFileSystemTest, RealFaultsGiveTheirFailures) {
@@ -149,19 +149,19 @@ TEST_F(PosixFileSystemTest, RealFaultsGiveTheirFailures) {
         SCOPED_TRACE(c.name);
         std::system(("rm -rf '" + request + "'").c_str());
         c.arrange();
-        EXPECT_EQ(runRequestFile(files, workedExampleRequest()), c.result);
+        EXPECT_EQ(runRequestFile(files, sampleRequest()), c.result);
     }
 }
 
 TEST_F(PosixFileSystemTest, AMissingDirectoryIsPathNotFound) {
     FilesIn missing(dir + "/gone");
-    EXPECT_EQ(runRequestFile(missing, workedExampleRequest()), "open 76");
+    EXPECT_EQ(runRequestFile(missing, sampleRequest()), "open 76");
 
     // A current directory removed under the running program.
     ASSERT_EQ(::mkdir("sub", 0755), 0);
     ASSERT_EQ(::chdir("sub"), 0);
     ASSERT_EQ(::rmdir((dir + "/sub").c_str()), 0);
-    EXPECT_EQ(runRequestFile(files, workedExampleRequest()), "open 76");
+    EXPECT_EQ(runRequestFile(files, sampleRequest()), "open 76");
 }
 
 // Makes the file unwritable for real: read-only for an ordinary user; immutable for root, who
@@ -189,7 +189,7 @@ void makeWritableAgain(const std::string& path) {
 TEST_F(PosixFileSystemTest, AnUnwritableOldFileIsRefusedAndLeftUntouched) {
     put(request, "an older request\r\n");
     if (!makeUnwritable(request)) GTEST_SKIP() << "cannot make a file unwritable here";
-    EXPECT_EQ(runRequestFile(files, workedExampleRequest()), "open 75");
+    EXPECT_EQ(runRequestFile(files, sampleRequest()), "open 75");
     makeWritableAgain(request);
     EXPECT_EQ(slurp(request), "an older request\r\n");
 }
@@ -247,7 +247,7 @@ TEST_F(PosixFileSystemTest, AFileHeldByAnotherRunIsPermissionDeniedAndKeepsThatR
         first.close();
         EXPECT_EQ(slurp(request), requestFileContent(longestAnswers()));
         // Once the first run is done the file is free again.
-        EXPECT_EQ(runRequestFile(files, workedExampleRequest()), "ok");
+        EXPECT_EQ(runRequestFile(files, sampleRequest()), "ok");
     }
 }
 
@@ -272,7 +272,7 @@ TEST_F(PosixFileSystemTest, ARequestThatLostItsNameFailsAtClose) {
         ::unlink(request.c_str());
         RequestFile file;
         file.open(files);
-        file.writeAnswers(workedExampleRequest());
+        file.writeAnswers(sampleRequest());
         c.meanwhile();
         EXPECT_EQ(failureOf([&] { file.close(); }), failure::pathNotFound);
         EXPECT_FALSE(file.isOpen());

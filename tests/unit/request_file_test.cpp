@@ -15,7 +15,7 @@
 namespace briq {
 namespace {
 
-using testing::workedExampleRequest;
+using testing::sampleRequest;
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -52,7 +52,7 @@ TEST(RequestFileContent, BytesForAnswerSets) {
          "Co-sysop(s)............: \r\n"
          "============comments to artists============\r\n"
          "\r\n\r\n\r\n\r\n\r\n"},
-        {"worked example", workedExampleRequest(), 365,
+        {"sample answers", sampleRequest(), 365,
          "Artist.................: Mira\r\n"
          "Bbs Number.............: 555 0123\r\n"
          "Bbs Name...............: The Lighthouse\r\n"
@@ -191,7 +191,7 @@ TEST(RequestFile, ReachesTheDiskInWholeBlocksThenTheRestAtClose) {
     std::vector<std::string> sevenBlocks(1, "cut 7 at 0");
     sevenBlocks.insert(sevenBlocks.end(), 7, "write 7 512");
     const BlockCase cases[] = {
-        {"worked example", workedExampleRequest(), {}, {"cut 7 at 0", "write 7 365", "seek 7", "close 7"}},
+        {"sample answers", sampleRequest(), {}, {"cut 7 at 0", "write 7 365", "seek 7", "close 7"}},
         {"exactly one block", fileOfSize(512), {}, {"cut 7 at 0", "write 7 512", "seek 7",
                                                     "close 7"}},
         {"one byte more", fileOfSize(513), {"cut 7 at 0", "write 7 512"},
@@ -240,7 +240,7 @@ TEST(RequestFile, ARefusedStepClosesTheFileBeforeTheFailureGoesOn) {
         c.arrange(files);
         RequestFile file;
         file.open(files);
-        file.writeAnswers(workedExampleRequest());
+        file.writeAnswers(sampleRequest());
         EXPECT_EQ(failureOf([&] { file.close(); }), c.failure) << c.name;
         EXPECT_FALSE(file.isOpen()) << c.name;
         std::vector<std::string> last(files.calls.end() - c.lastCalls.size(), files.calls.end());

@@ -16,7 +16,7 @@ using testing::ch;
 using testing::FormRun;
 using testing::rowText;
 using testing::typed;
-using testing::workedExampleKeys;
+using testing::sampleAnswerKeys;
 
 // The row from column 1 as far as `text` reaches.
 std::string rowStart(const TextScreen& screen, int row, const std::string& text) {
@@ -25,8 +25,8 @@ std::string rowStart(const TextScreen& screen, int row, const std::string& text)
 
 const std::string kRequestName = "BRIQREQ.REQ";
 
-TEST(RunForm, WorkedExampleWritesTheRequestAndEndsWithTheCreditLine) {
-    std::vector<KeyEvent> keys = workedExampleKeys();
+TEST(RunForm, SampleAnswersWriteTheRequestAndEndWithTheCreditLine) {
+    std::vector<KeyEvent> keys = sampleAnswerKeys();
     keys.push_back(ch(' '));  // the closing screen's key
     FormRun run(keys);
     run.settings = {"Harbour BBS", "555 9000", "BRiQAPP", "s3cret"};
@@ -61,7 +61,7 @@ TEST(RunForm, WorkedExampleWritesTheRequestAndEndsWithTheCreditLine) {
 }
 
 TEST(RunForm, QuestionsShowTheirPromptsColoursAndPlaces) {
-    FormRun run(workedExampleKeys());
+    FormRun run(sampleAnswerKeys());
     run.display.keepSnapshots = true;
     run.run();
     // One snapshot per key wait; the first of each answer is its empty entry.
@@ -141,7 +141,7 @@ TEST(RunForm, BreakWhileTypingLeavesBreakAndThePause) {
 }
 
 TEST(RunForm, DiskFullAtCloseIsReportedBelowTheCreditLine) {
-    std::vector<KeyEvent> keys = workedExampleKeys();
+    std::vector<KeyEvent> keys = sampleAnswerKeys();
     keys.push_back(ch(' '));
     keys.push_back(ch(' '));  // for "Hit any key"
     FormRun run(keys);
@@ -161,7 +161,7 @@ TEST(RunForm, DiskFullAtCloseIsReportedBelowTheCreditLine) {
 }
 
 TEST(RunForm, FailureWhileOpeningTheRequestEndsSilently) {
-    FormRun run(workedExampleKeys());
+    FormRun run(sampleAnswerKeys());
     run.files.failOpenWith = failure::pathFileAccessError;
     const RunResult result = run.run();
     EXPECT_EQ(result.ending, RunEnding::failureTrapped);
@@ -208,7 +208,7 @@ TEST(RunForm, OldSystemsEndAtStartUp) {
 
 TEST(RunForm, RedirectedRunWritesTheTranscript) {
     std::vector<KeyEvent> keys = typed("a,b\r");
-    for (KeyEvent key : workedExampleKeys()) keys.push_back(key);
+    for (KeyEvent key : sampleAnswerKeys()) keys.push_back(key);
     keys.push_back(ch('q'));
     FormRun run(keys, true, true);
     const RunResult result = run.run();
@@ -264,7 +264,7 @@ public:
 };
 
 TEST(RunForm, TheArchiveGetsACopyOfEachCompleteRequestOnly) {
-    std::vector<KeyEvent> keys = workedExampleKeys();
+    std::vector<KeyEvent> keys = sampleAnswerKeys();
     keys.push_back(ch(' '));
     FormRun complete(keys);
     RecordingArchive archive;

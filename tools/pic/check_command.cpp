@@ -3,6 +3,7 @@
 #include <iostream>
 #include <string>
 
+#include "pic/command_line.hpp"
 #include "pic/file_io.hpp"
 #include "pic/input_error.hpp"
 #include "pic/picture_check.hpp"
@@ -11,10 +12,10 @@
 namespace briq::pic {
 
 int runCheck(std::span<const std::string_view> arguments) {
-    if (arguments.size() != 1 || arguments[0].starts_with("-")) {
-        return usageError("check", kCheckUsage);
-    }
-    const std::string name(arguments[0]);
+    constexpr option kNoLongOptions[] = {{nullptr, 0, nullptr, 0}};
+    std::optional<CommandLine> line = readCommandLine("check", arguments, "", kNoLongOptions);
+    if (!line || line->operands.size() != 1) return usageError("check", kCheckUsage);
+    const std::string name = line->operands[0];
     std::vector<std::uint8_t> file = readWholeFile(name);
     PictureFile picture;
     try {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "pic/art_writers.hpp"
+#include "pic/command_line.hpp"
 #include "pic/file_io.hpp"
 #include "pic/input_error.hpp"
 #include "pic/picture_file.hpp"
@@ -42,25 +43,25 @@ struct ExportRequest {
     ExportFormat format = ExportFormat::png;
 };
 
+constexpr int kFormatOption = 256;  // long only
+constexpr option kLongOptions[] = {{"format", required_argument, nullptr, kFormatOption},
+                                   {nullptr, 0, nullptr, 0}};
+
 std::optional<ExportRequest> parseArguments(std::span<const std::string_view> arguments) {
+    std::optional<CommandLine> line = readCommandLine("export", arguments, "o:", kLongOptions);
+    if (!line || line->operands.size() != 1) return std::nullopt;
     ExportRequest request;
+    request.picture = line->operands[0];
     std::optional<ExportFormat> format;
-    bool havePicture = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        std::string_view argument = arguments[i];
-        if (argument == "-o" && i + 1 < arguments.size()) {
-            request.output = arguments[++i];
-        } else if (argument == "--format" && i + 1 < arguments.size()) {
-            format = exportFormatOfWord(arguments[++i]);
+    for (const auto& [option, value] : line->options) {
+        if (option == 'o') {
+            request.output = value;
+        } else if (option == kFormatOption) {
+            format = exportFormatOfWord(value);
             if (!format) return std::nullopt;
-        } else if (!argument.starts_with("-") && !havePicture) {
-            request.picture = argument;
-            havePicture = true;
-        } else {
-            return std::nullopt;
         }
     }
-    if (!havePicture || request.output.empty()) return std::nullopt;
+    if (request.output.empty()) return std::nullopt;
     if (!format) format = exportFormatOfName(request.output);
     if (!format) return std::nullopt;
     request.format = *format;

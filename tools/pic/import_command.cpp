@@ -5,6 +5,7 @@
 #include <string>
 
 #include "pic/art_import.hpp"
+#include "pic/command_line.hpp"
 #include "pic/file_io.hpp"
 #include "pic/tool_messages.hpp"
 
@@ -19,26 +20,25 @@ struct ImportRequest {
     bool verbose = false;
 };
 
+constexpr int kFormatOption = 256;  // long only
+constexpr option kLongOptions[] = {{"format", required_argument, nullptr, kFormatOption},
+                                   {nullptr, 0, nullptr, 0}};
+
 std::optional<ImportRequest> parseArguments(std::span<const std::string_view> arguments) {
+    std::optional<CommandLine> line = readCommandLine("import", arguments, "o:v", kLongOptions);
+    if (!line || line->operands.size() != 1) return std::nullopt;
     ImportRequest request;
-    bool haveArt = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        std::string_view argument = arguments[i];
-        if (argument == "-o" && i + 1 < arguments.size()) {
-            request.picture = arguments[++i];
-        } else if (argument == "--format" && i + 1 < arguments.size()) {
-            request.format = formatOfWord(arguments[++i]);
-            if (!request.format) return std::nullopt;
-        } else if (argument == "-v") {
+    request.art = line->operands[0];
+    for (const auto& [option, value] : line->options) {
+        if (option == 'o') {
+            request.picture = value;
+        } else if (option == 'v') {
             request.verbose = true;
-        } else if (!argument.starts_with("-") && !haveArt) {
-            request.art = argument;
-            haveArt = true;
-        } else {
-            return std::nullopt;
+        } else if (option == kFormatOption) {
+            request.format = formatOfWord(value);
+            if (!request.format) return std::nullopt;
         }
     }
-    if (!haveArt) return std::nullopt;
     return request;
 }
 

@@ -48,16 +48,16 @@ void checkPlace(const PicturePage& page, const FormPlace& place,
 }
 
 void checkHeader(const PictureFile& picture, std::vector<std::string>& findings) {
-    const std::string aim = "the header aims the body at " + hex(picture.firstPlace(), 5) +
-                            " (segment " + hex(picture.segment, 4) + ", offset " +
-                            hex(picture.offset, 4) + ")";
+    const std::string aim = "the header aims the body at " + hex(picture.header.firstPlace(), 5) +
+                            " (segment " + hex(picture.header.segment, 4) + ", offset " +
+                            hex(picture.header.offset, 4) + ")";
     if (!picture.complete()) {
         findings.push_back("the file holds " + std::to_string(picture.bodyHeld) + " of the " +
-                           std::to_string(picture.length) +
+                           std::to_string(picture.header.length) +
                            " body bytes its header gives: the form stores those, then reports"
                            " the picture missing and ends");
     }
-    if (picture.length > 0 && picture.bytesOnPage == 0) {
+    if (picture.header.length > 0 && picture.bytesOnPage == 0) {
         findings.push_back(aim +
                            ", wholly outside the page (B8000H to B8F9FH): the form asks"
                            " its questions over a blank page");
@@ -66,7 +66,7 @@ void checkHeader(const PictureFile& picture, std::vector<std::string>& findings)
             aim + ": " + std::to_string(picture.bodyHeld - picture.bytesOnPage) +
             " of its bytes fall outside the page (B8000H to B8F9FH) and are dropped");
     }
-    if (picture.length == 0) {
+    if (picture.header.length == 0) {
         findings.push_back("the body is empty: the form asks its questions over a blank page");
     } else if (picture.bytesOnPage > 0 && picture.bytesOnPage < kPageBytes) {
         findings.push_back("the body covers " + std::to_string(picture.bytesOnPage) +

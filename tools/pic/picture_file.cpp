@@ -3,40 +3,46 @@
 #include <algorithm>
 #include <string>
 
+#include "console/text_screen.hpp"
+#include "form/memory_file_system.hpp"
+#include "form/picture_loader.hpp"
 #include "pic/input_error.hpp"
+#include "run/failure.hpp"
 
 namespace briq::pic {
 
 namespace {
-constexpr std::uint32_t kPageEnd = kPageAddress + PicturePage::kRows * PicturePage::kColumns * 2;
 
-std::uint16_t word(std::span<const std::uint8_t> bytes, std::size_t at) {
-    return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+// The page exactly as the form's loader leaves it, which stores what a cut body held before
+// it fails.
+PicturePage loadedPage(std::span<const std::uint8_t> file) {
+    MemoryFileSystem files(MemoryFileSystem::Access::readOnly, "/picture");
+    files.files[std::string(kPictureFileName)] = std::string(file.begin(), file.end());
+    TextScreen screen;
+    try {
+        loadPicture(files, screen);
+    } catch (const Failure&) {
+        // A body cut short: the caller tells it from `complete()`.
+    }
+    return pageFromBytes(screen.page());
 }
+
 }  // namespace
 
 PictureFile readPictureFile(std::span<const std::uint8_t> file) {
     if (file.size() < kPictureHeaderBytes) {
         throw InputError(file.size(),
                          "the picture file is cut short: " + std::to_string(file.size()) +
-                             " of the header's 7 bytes; the form would report it"
-                             " missing");
+                             " of the header's " + std::to_string(kPictureHeaderBytes) +
+                             " bytes; the form would report it missing");
     }
     PictureFile picture;
-    picture.marker = file[0];
-    picture.segment = word(file, 1);
-    picture.offset = word(file, 3);
-    picture.length = word(file, 5);
+    picture.header = decodePictureHeader(file.first<kPictureHeaderBytes>());
     const std::size_t held = file.size() - kPictureHeaderBytes;
-    picture.bodyHeld = std::min<std::size_t>(picture.length, held);
+    picture.bodyHeld = std::min<std::size_t>(picture.header.length, held);
     picture.trailingBytes = held - picture.bodyHeld;
-    const std::uint32_t first = picture.firstPlace();
-    for (std::size_t k = 0; k < picture.bodyHeld; ++k) {
-        const std::uint32_t place = first + static_cast<std::uint32_t>(k);
-        if (place < kPageAddress || place >= kPageEnd) continue;
-        picture.page.storeByte(place - kPageAddress, file[kPictureHeaderBytes + k]);
-        ++picture.bytesOnPage;
-    }
+    picture.bytesOnPage = pagePartOf(picture.header.firstPlace(), picture.bodyHeld).count;
+    picture.page = loadedPage(file);
     return picture;
 }
 
@@ -45,7 +51,7 @@ PictureFile readCompletePictureFile(std::span<const std::uint8_t> file) {
     if (!picture.complete()) {
         throw InputError(file.size(),
                          "the picture's body is cut short: " + std::to_string(picture.bodyHeld) +
-                             " of " + std::to_string(picture.length) + " bytes");
+                             " of " + std::to_string(picture.header.length) + " bytes");
     }
     return picture;
 }

@@ -1,24 +1,19 @@
 #pragma once
-// Reads a picture file the way the form loads it: the 7-byte header (marker, segment,
-// offset, length, little-endian), then the body, each byte stored at its place when that
-// place lies in the text page (B8000h to B8F9Fh) and dropped when not.
+// A picture file as the form loads it: read by the form's own loader from a read-only file
+// system in memory, with what the tool tells about it besides (how much of the body the file
+// holds, how much of it lands in the page).
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
+#include "form/picture_header.hpp"
 #include "pic/picture_page.hpp"
 
 namespace briq::pic {
 
-inline constexpr std::uint32_t kPageAddress = 0xB8000;
-inline constexpr std::size_t kPictureHeaderBytes = 7;
-
 struct PictureFile {
-    std::uint8_t marker = 0;
-    std::uint16_t segment = 0;
-    std::uint16_t offset = 0;
-    std::uint16_t length = 0;
+    PictureHeader header;
     std::size_t bodyHeld = 0;       // body bytes the file holds: `length`, or fewer when cut
     std::size_t trailingBytes = 0;  // bytes after the body, which the form never reads
     std::size_t bytesOnPage = 0;    // body bytes whose place lies in the page
@@ -26,8 +21,7 @@ struct PictureFile {
     // light grey on black that its first clear leaves.
     PicturePage page;
 
-    std::uint32_t firstPlace() const { return segment * 16u + offset; }
-    bool complete() const { return bodyHeld == length; }
+    bool complete() const { return bodyHeld == header.length; }
 };
 
 // Throws InputError when the file is too short for its header. A body cut short is read as

@@ -1,17 +1,12 @@
 #include "pic/picture_page.hpp"
 
+#include "form/picture_header.hpp"
+
 namespace briq::pic {
 
 namespace {
 
-constexpr std::uint8_t kMarker = 0xFD;
-constexpr std::uint16_t kColourTextSegment = 0xB800;
 constexpr std::uint16_t kPageBytes = PicturePage::kRows * PicturePage::kColumns * 2;
-
-void appendWord(std::vector<std::uint8_t>& bytes, std::uint16_t word) {
-    bytes.push_back(static_cast<std::uint8_t>(word & 0xFF));
-    bytes.push_back(static_cast<std::uint8_t>(word >> 8));
-}
 
 }  // namespace
 
@@ -47,12 +42,10 @@ PicturePage pageFromBytes(std::span<const std::uint8_t> bytes) {
 }
 
 std::vector<std::uint8_t> pictureFileBytes(const PicturePage& page) {
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(7 + kPageBytes);
-    bytes.push_back(kMarker);
-    appendWord(bytes, kColourTextSegment);
-    appendWord(bytes, 0);
-    appendWord(bytes, kPageBytes);
+    PictureHeader header;  // a whole page from its first byte
+    header.length = kPageBytes;
+    const auto headerBytes = encodePictureHeader(header);
+    std::vector<std::uint8_t> bytes(headerBytes.begin(), headerBytes.end());
     std::vector<std::uint8_t> body = pageBytes(page);
     bytes.insert(bytes.end(), body.begin(), body.end());
     return bytes;

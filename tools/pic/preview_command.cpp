@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "pic/command_line.hpp"
 #include "pic/file_io.hpp"
 #include "pic/input_error.hpp"
 #include "pic/picture_file.hpp"
@@ -21,23 +22,20 @@ struct PreviewRequest {
     std::optional<std::string> answers;
 };
 
+constexpr int kAnswersOption = 256;  // long only
+constexpr option kLongOptions[] = {{"answers", required_argument, nullptr, kAnswersOption},
+                                   {nullptr, 0, nullptr, 0}};
+
 std::optional<PreviewRequest> parseArguments(std::span<const std::string_view> arguments) {
+    std::optional<CommandLine> line = readCommandLine("preview", arguments, "o:", kLongOptions);
+    if (!line || line->operands.size() != 1) return std::nullopt;
     PreviewRequest request;
-    bool havePicture = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        std::string_view argument = arguments[i];
-        if (argument == "-o" && i + 1 < arguments.size()) {
-            request.image = arguments[++i];
-        } else if (argument == "--answers" && i + 1 < arguments.size()) {
-            request.answers = std::string(arguments[++i]);
-        } else if (!argument.starts_with("-") && !havePicture) {
-            request.picture = argument;
-            havePicture = true;
-        } else {
-            return std::nullopt;
-        }
+    request.picture = line->operands[0];
+    for (const auto& [option, value] : line->options) {
+        if (option == 'o') request.image = value;
+        else if (option == kAnswersOption) request.answers = value;
     }
-    if (!havePicture || request.image.empty()) return std::nullopt;
+    if (request.image.empty()) return std::nullopt;
     return request;
 }
 

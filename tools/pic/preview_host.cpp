@@ -1,56 +1,19 @@
 #include "pic/preview_host.hpp"
 
-#include <algorithm>
 #include <deque>
 #include <functional>
 
 #include "console/keyboard.hpp"
 #include "console/ports.hpp"
-#include "form/file_system.hpp"
+#include "form/memory_file_system.hpp"
 #include "form/picture_loader.hpp"
 #include "form/run_form.hpp"
 #include "host/headless_display.hpp"
-#include "run/failure.hpp"
 #include "run/run_end.hpp"
 
 namespace briq::pic {
 
 namespace {
-
-// The current directory holds the picture and nothing else; what the form would write goes
-// nowhere, so a preview never leaves a request file behind.
-class PictureOnlyFiles : public FileSystem {
-public:
-    explicit PictureOnlyFiles(std::span<const std::uint8_t> picture) : picture_(picture) {}
-
-    std::string currentDirectory() override { return "/preview"; }
-    std::string findNameAnyCase(const std::string& name) override { return name; }
-    Handle openForReading(const std::string& path) override {
-        if (path != kPictureFileName) raiseFailure(failure::fileNotFound);
-        position_ = 0;
-        return kPicture;
-    }
-    std::size_t read(Handle, std::span<std::uint8_t> buffer) override {
-        const std::size_t count = std::min(buffer.size(), picture_.size() - position_);
-        std::copy_n(picture_.begin() + static_cast<std::ptrdiff_t>(position_), count,
-                    buffer.begin());
-        position_ += count;
-        return count;
-    }
-    std::optional<Handle> openExistingForWriting(const std::string&) override {
-        return std::nullopt;
-    }
-    void createEmpty(const std::string&) override {}
-    void cutAt(Handle, std::uint64_t) override {}
-    void write(Handle, std::span<const std::uint8_t>) override {}
-    void seekToEnd(Handle) override {}
-    void close(Handle) override {}
-
-private:
-    static constexpr Handle kPicture = 3;
-    std::span<const std::uint8_t> picture_;
-    std::size_t position_ = 0;
-};
 
 class NoOutput : public ConsoleStream {
 public:
@@ -113,7 +76,10 @@ PreviewScreens runFormHeadless(std::span<const std::uint8_t> picture,
         }
     });
     Keyboard keyboard(screen, typed, display);
-    PictureOnlyFiles files(picture);
+    // The current directory holds the picture and nothing else, and cannot be written: the
+    // preview stops before the form would write its request, so none is ever left behind.
+    MemoryFileSystem files(MemoryFileSystem::Access::readOnly, "/preview");
+    files.files[std::string(kPictureFileName)] = std::string(picture.begin(), picture.end());
     RunHost host{screen, keyboard, display, files, output, true, true, OsVersion{3, 30}, {}};
     runForm(host);
     screens.end = screen;

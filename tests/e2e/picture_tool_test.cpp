@@ -1,246 +1,34 @@
-// briq-req-pic export, check and preview, run as the picture maker runs them: picture files
-// in, art, images and findings out. The PNGs are decoded here by a small reader of our own
-// (zlib inflate, PNG filters, palette), so the pixels can be held against the form's colours.
+// The picture tool as the picture maker runs it: the built briq-req-pic on files in a scratch
+// folder, its exit status, its messages and the files it leaves. How each art format turns
+// into cells is tested in-process against the import (tests/unit); here are the commands
+// around it: import, export to art and PNG (decoded with libpng, held against the form's
+// colours), check and preview.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <stdexcept>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "support/art_fixtures.hpp"
+#include "support/png_image.hpp"
 
 namespace briq {
 namespace {
 
 namespace fs = std::filesystem;
 
-// --- a small PNG reader -----------------------------------------------------------------
-
-class BitReader {
-public:
-    explicit BitReader(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
-    unsigned bits(int count) {
-        unsigned value = 0;
-        for (int i = 0; i < count; ++i) {
-            if (at_ >= bytes_.size()) throw std::runtime_error("inflate: out of data");
-            value |= static_cast<unsigned>((bytes_[at_] >> bit_) & 1) << i;
-            if (++bit_ == 8) {
-                bit_ = 0;
-                ++at_;
-            }
-        }
-        return value;
-    }
-    void alignToByte() {
-        if (bit_ != 0) {
-            bit_ = 0;
-            ++at_;
-        }
-    }
-    std::uint8_t byte() {
-        if (at_ >= bytes_.size()) throw std::runtime_error("inflate: out of data");
-        return bytes_[at_++];
-    }
-
-private:
-    const std::vector<std::uint8_t>& bytes_;
-    std::size_t at_ = 0;
-    int bit_ = 0;
-};
-
-// A canonical Huffman code from its code lengths, decoded one bit at a time.
-struct Huffman {
-    explicit Huffman(const std::vector<int>& lengths) {
-        for (int length : lengths) ++counts[static_cast<std::size_t>(length)];
-        counts[0] = 0;
-        std::array<int, 17> next{};
-        for (int length = 1; length <= 16; ++length)
-            next[length] = next[length - 1] + counts[length - 1];
-        symbols.resize(lengths.size());
-        for (std::size_t symbol = 0; symbol < lengths.size(); ++symbol) {
-            if (lengths[symbol] != 0)
-                symbols[static_cast<std::size_t>(next[lengths[symbol]]++)] =
-                    static_cast<int>(symbol);
-        }
-    }
-    int decode(BitReader& in) const {
-        int code = 0, first = 0, index = 0;
-        for (int length = 1; length <= 15; ++length) {
-            code |= static_cast<int>(in.bits(1));
-            const int count = counts[static_cast<std::size_t>(length)];
-            if (code - first < count)
-                return symbols[static_cast<std::size_t>(index + code - first)];
-            index += count;
-            first = (first + count) << 1;
-            code <<= 1;
-        }
-        throw std::runtime_error("inflate: bad code");
-    }
-    std::array<int, 16> counts{};
-    std::vector<int> symbols;
-};
-
-void inflateBlock(BitReader& in, std::vector<std::uint8_t>& out, const Huffman& literals,
-                  const Huffman& distances) {
-    static const int kLengthBase[] = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
-                                      15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
-                                      67, 83, 99, 115, 131, 163, 195, 227, 258};
-    static const int kLengthExtra[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                       2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-    static const int kDistanceBase[] = {
-        1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
-        193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-    static const int kDistanceExtra[] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
-                                         6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
-    for (;;) {
-        const int symbol = literals.decode(in);
-        if (symbol < 256) {
-            out.push_back(static_cast<std::uint8_t>(symbol));
-            continue;
-        }
-        if (symbol == 256) return;
-        const int length =
-            kLengthBase[symbol - 257] + static_cast<int>(in.bits(kLengthExtra[symbol - 257]));
-        const int code = distances.decode(in);
-        const int distance = kDistanceBase[code] + static_cast<int>(in.bits(kDistanceExtra[code]));
-        if (distance > static_cast<int>(out.size()))
-            throw std::runtime_error("inflate: bad distance");
-        for (int i = 0; i < length; ++i)
-            out.push_back(out[out.size() - static_cast<std::size_t>(distance)]);
-    }
-}
-
-std::vector<std::uint8_t> inflateZlib(const std::vector<std::uint8_t>& data) {
-    BitReader in(data);
-    in.bits(16);  // the zlib header
-    std::vector<std::uint8_t> out;
-    for (bool last = false; !last;) {
-        last = in.bits(1) == 1;
-        const unsigned type = in.bits(2);
-        if (type == 0) {
-            in.alignToByte();
-            const unsigned length = in.byte() | (in.byte() << 8);
-            in.byte();
-            in.byte();
-            for (unsigned i = 0; i < length; ++i) out.push_back(in.byte());
-        } else if (type == 1) {
-            std::vector<int> lengths(288, 8);
-            for (int s = 144; s < 256; ++s) lengths[static_cast<std::size_t>(s)] = 9;
-            for (int s = 256; s < 280; ++s) lengths[static_cast<std::size_t>(s)] = 7;
-            inflateBlock(in, out, Huffman(lengths), Huffman(std::vector<int>(30, 5)));
-        } else if (type == 2) {
-            const int literalCount = static_cast<int>(in.bits(5)) + 257;
-            const int distanceCount = static_cast<int>(in.bits(5)) + 1;
-            const int codeCount = static_cast<int>(in.bits(4)) + 4;
-            static const int kOrder[] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
-                                         11, 4,  12, 3, 13, 2, 14, 1, 15};
-            std::vector<int> codeLengths(19, 0);
-            for (int i = 0; i < codeCount; ++i)
-                codeLengths[static_cast<std::size_t>(kOrder[i])] = static_cast<int>(in.bits(3));
-            const Huffman lengthCode(codeLengths);
-            std::vector<int> lengths;
-            while (static_cast<int>(lengths.size()) < literalCount + distanceCount) {
-                const int symbol = lengthCode.decode(in);
-                if (symbol < 16) {
-                    lengths.push_back(symbol);
-                } else if (symbol == 16) {
-                    const int previous = lengths.back();
-                    lengths.insert(lengths.end(), 3 + in.bits(2), previous);
-                } else {
-                    lengths.insert(lengths.end(), symbol == 17 ? 3 + in.bits(3) : 11 + in.bits(7),
-                                   0);
-                }
-            }
-            inflateBlock(in, out,
-                         Huffman(std::vector<int>(lengths.begin(), lengths.begin() + literalCount)),
-                         Huffman(std::vector<int>(lengths.begin() + literalCount, lengths.end())));
-        } else {
-            throw std::runtime_error("inflate: bad block type");
-        }
-    }
-    return out;
-}
-
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> pixels;  // 0xRRGGBB
-    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
-};
-
-std::uint32_t bigEndian(const std::vector<std::uint8_t>& b, std::size_t at) {
-    return static_cast<std::uint32_t>(b[at] << 24 | b[at + 1] << 16 | b[at + 2] << 8 | b[at + 3]);
-}
-
-int paeth(int a, int b, int c) {
-    const int p = a + b - c;
-    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-}
-
-// Palette images only, of any bit depth, as libansilove writes them.
-Image decodePng(const std::vector<std::uint8_t>& png) {
-    if (png.size() < 8 || png[1] != 'P' || png[2] != 'N' || png[3] != 'G')
-        throw std::runtime_error("not a PNG");
-    Image image;
-    int depth = 0;
-    std::vector<std::uint32_t> palette;
-    std::vector<std::uint8_t> compressed;
-    for (std::size_t at = 8; at + 8 <= png.size();) {
-        const std::uint32_t length = bigEndian(png, at);
-        const std::string type(png.begin() + static_cast<std::ptrdiff_t>(at + 4),
-                               png.begin() + static_cast<std::ptrdiff_t>(at + 8));
-        const std::size_t data = at + 8;
-        if (type == "IHDR") {
-            image.width = static_cast<int>(bigEndian(png, data));
-            image.height = static_cast<int>(bigEndian(png, data + 4));
-            depth = png[data + 8];
-            if (png[data + 9] != 3) throw std::runtime_error("not a palette image");
-        } else if (type == "PLTE") {
-            for (std::size_t i = 0; i + 2 < length; i += 3)
-                palette.push_back(static_cast<std::uint32_t>(
-                    png[data + i] << 16 | png[data + i + 1] << 8 | png[data + i + 2]));
-        } else if (type == "IDAT") {
-            compressed.insert(compressed.end(), png.begin() + static_cast<std::ptrdiff_t>(data),
-                              png.begin() + static_cast<std::ptrdiff_t>(data + length));
-        }
-        at = data + length + 4;
-    }
-    const std::vector<std::uint8_t> raw = inflateZlib(compressed);
-    const std::size_t stride =
-        (static_cast<std::size_t>(image.width) * static_cast<std::size_t>(depth) + 7) / 8;
-    std::vector<std::uint8_t> previous(stride, 0), row(stride);
-    for (int y = 0; y < image.height; ++y) {
-        const std::size_t start = static_cast<std::size_t>(y) * (stride + 1);
-        const int filter = raw.at(start);
-        for (std::size_t i = 0; i < stride; ++i) {
-            const int x = raw.at(start + 1 + i);
-            const int a = i > 0 ? row[i - 1] : 0, b = previous[i], c = i > 0 ? previous[i - 1] : 0;
-            const int predicted = filter == 1   ? a
-                                  : filter == 2 ? b
-                                  : filter == 3 ? (a + b) / 2
-                                  : filter == 4 ? paeth(a, b, c)
-                                                : 0;
-            row[i] = static_cast<std::uint8_t>(x + predicted);
-        }
-        for (int x = 0; x < image.width; ++x) {
-            const std::size_t bit = static_cast<std::size_t>(x) * static_cast<std::size_t>(depth);
-            const int index =
-                (row[bit / 8] >> (8 - depth - static_cast<int>(bit % 8))) & ((1 << depth) - 1);
-            image.pixels.push_back(palette.at(static_cast<std::size_t>(index)));
-        }
-        previous = row;
-    }
-    return image;
-}
-
-// --- running the tool -------------------------------------------------------------------
+using testing::decodePng;
+using testing::PngImage;
+using testing::withSauce;
 
 // The form's colours, 8 bits a primary.
 constexpr std::array<std::uint32_t, 16> kFormColours = {
@@ -279,10 +67,10 @@ struct ToolRun {
     std::string errors;
 };
 
-class PictureCommands : public ::testing::Test {
+class PictureTool : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "picture-commands-XXXXXX").string();
+        std::string pattern = (fs::temp_directory_path() / "picture-tool-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
     }
@@ -305,9 +93,10 @@ protected:
         return result;
     }
 
-    Image png(const std::string& name) const {
-        std::string bytes = readFile(path(name));
-        return decodePng(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    PngImage png(const std::string& name) const {
+        const std::string bytes = readFile(path(name));
+        return decodePng(
+            std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     }
 
     std::vector<std::string> names() const {
@@ -338,7 +127,7 @@ Picture everyCellKind(bool forAnsi) {
     return picture;
 }
 
-TEST_F(PictureCommands, ArtRoundTripsGiveTheSamePicture) {
+TEST_F(PictureTool, ArtRoundTripsGiveTheSamePicture) {
     for (const char* art : {"out.bin", "out.ans"}) {
         SCOPED_TRACE(art);
         for (const std::string& picture : {readFile(BRIQ_SHIPPED_PICTURE),
@@ -355,7 +144,7 @@ TEST_F(PictureCommands, ArtRoundTripsGiveTheSamePicture) {
     }
 }
 
-TEST_F(PictureCommands, BinaryExportIsTheBodyWithASauceRecord) {
+TEST_F(PictureTool, BinaryExportIsTheBodyWithASauceRecord) {
     Picture picture = everyCellKind(false);
     put("in.dat", picture.file());
     ASSERT_EQ(run("export in.dat -o out.bin").status, 0);
@@ -371,7 +160,7 @@ TEST_F(PictureCommands, BinaryExportIsTheBodyWithASauceRecord) {
     EXPECT_EQ(record.substr(90, 4), std::string("\xA0\x0F\0\0", 4)) << "the art's size";
 }
 
-TEST_F(PictureCommands, AnsiExportWritesControlCharactersAsLookAlikes) {
+TEST_F(PictureTool, AnsiExportWritesControlCharactersAsLookAlikes) {
     Picture picture;
     picture.write(1, 1,
                   "a\x1b"
@@ -392,7 +181,7 @@ TEST_F(PictureCommands, AnsiExportWritesControlCharactersAsLookAlikes) {
     EXPECT_TRUE(readFile(path("back.dat")) == expected.file());
 }
 
-TEST_F(PictureCommands, PngShowsEachCellInTheFormsColours) {
+TEST_F(PictureTool, PngShowsEachCellInTheFormsColours) {
     Picture picture;
     for (int colour = 0; colour < 16; ++colour) {
         picture.set(1, colour + 1, '\xDB', static_cast<std::uint8_t>(colour));  // full block
@@ -404,7 +193,7 @@ TEST_F(PictureCommands, PngShowsEachCellInTheFormsColours) {
     put("in.dat", picture.file());
     ToolRun result = run("export in.dat -o out.png");
     ASSERT_EQ(result.status, 0) << result.errors;
-    const Image image = png("out.png");
+    const PngImage image = png("out.png");
     ASSERT_EQ(image.width, 640);
     ASSERT_EQ(image.height, 400);
     auto cellPixel = [&](int row, int column, int dx = 3, int dy = 7) {
@@ -424,7 +213,7 @@ TEST_F(PictureCommands, PngShowsEachCellInTheFormsColours) {
     EXPECT_EQ(cellPixel(3, 1), kFormColours[0]);
 }
 
-TEST_F(PictureCommands, ExportTakesThePageAsTheFormLoadsIt) {
+TEST_F(PictureTool, ExportTakesThePageAsTheFormLoadsIt) {
     // Aimed at B000:8000, the same place as B800:0000; 5 trailing bytes are never read.
     std::string file("\xFD\x00\xB0\x00\x80\xA0\x0F", 7);
     Picture picture;
@@ -449,7 +238,7 @@ struct BadInputCase {
     const char* complaint;  // after "briq-req-pic: "
 };
 
-TEST_F(PictureCommands, BadInputsAreToldAndNothingIsWritten) {
+TEST_F(PictureTool, BadInputsAreToldAndNothingIsWritten) {
     const std::string good = Picture().file();
     const std::vector<BadInputCase> cases = {
         {"export_header_cut_short", "export in.dat -o out.bin", std::string("\xFD\x00\xB8", 3),
@@ -484,18 +273,23 @@ TEST_F(PictureCommands, BadInputsAreToldAndNothingIsWritten) {
     }
 }
 
-TEST_F(PictureCommands, RefusesWrongArguments) {
+TEST_F(PictureTool, RefusesWrongArguments) {
     for (const char* arguments :
-         {"export", "export a.dat", "export a.dat -o out.gif", "export a.dat -o x --format jpg",
-          "check", "check a b", "preview a.dat", "preview -o x.png", "import a.xb --format gif"}) {
+         {"", "paint a.ans", "import", "import a.ans -o", "import a.ans b.ans", "import -x a.ans",
+          "import a.xb --format gif", "export", "export a.dat", "export a.dat -o out.gif",
+          "export a.dat -o x --format jpg", "check", "check a b", "preview a.dat",
+          "preview -o x.png"}) {
         SCOPED_TRACE(arguments);
         ToolRun result = run(arguments);
         EXPECT_EQ(result.status, 2);
         EXPECT_NE(result.errors.find("usage:"), std::string::npos) << result.errors;
     }
+    ToolRun help = run("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.output.find("usage:"), std::string::npos);
 }
 
-TEST_F(PictureCommands, CheckTellsWhatTheFormWritesOver) {
+TEST_F(PictureTool, CheckTellsWhatTheFormWritesOver) {
     Picture clean;
     clean.write(1, 1, "title row", 0x1F);
     clean.write(5, 1, "Artist", 0x0B);
@@ -527,7 +321,7 @@ TEST_F(PictureCommands, CheckTellsWhatTheFormWritesOver) {
               " function-key line when Ctrl-T is pressed\n");
 }
 
-TEST_F(PictureCommands, CheckTellsAHeaderThatAimsOutsideThePage) {
+TEST_F(PictureTool, CheckTellsAHeaderThatAimsOutsideThePage) {
     const std::string body = Picture().body;
     struct HeaderCase {
         const char* name;
@@ -556,7 +350,7 @@ TEST_F(PictureCommands, CheckTellsAHeaderThatAimsOutsideThePage) {
     }
 }
 
-TEST_F(PictureCommands, PreviewShowsTheFormAtTheFirstQuestionAndAfterTheLastAnswer) {
+TEST_F(PictureTool, PreviewShowsTheFormAtTheFirstQuestionAndAfterTheLastAnswer) {
     Picture picture;
     for (int row = 1; row <= 25; ++row) picture.write(row, 1, "\xDB\xDB", 0x09);  // a blue edge
     picture.write(23, 3, std::string(78, '\xDB'), 0x04);  // red under the whole prompt line
@@ -569,7 +363,7 @@ TEST_F(PictureCommands, PreviewShowsTheFormAtTheFirstQuestionAndAfterTheLastAnsw
     ASSERT_EQ(result.status, 0) << result.errors;
     EXPECT_EQ(names(), (std::vector<std::string>{"answers.txt", "form.png", "in.dat"}));
 
-    const Image image = png("form.png");
+    const PngImage image = png("form.png");
     ASSERT_EQ(image.width, 640);
     ASSERT_EQ(image.height, (25 + 1 + 25) * 16) << "two screens and a rule between them";
     auto pixel = [&](int screen, int row, int column) {
@@ -596,11 +390,11 @@ TEST_F(PictureCommands, PreviewShowsTheFormAtTheFirstQuestionAndAfterTheLastAnsw
     EXPECT_EQ(pixel(2, 23, 77), kFormColours[0]);
 }
 
-TEST_F(PictureCommands, PreviewWithoutAnswersTypesSampleOnes) {
+TEST_F(PictureTool, PreviewWithoutAnswersTypesSampleOnes) {
     put("in.dat", Picture().file());
     ToolRun result = run("preview in.dat -o form.png");
     ASSERT_EQ(result.status, 0) << result.errors;
-    const Image image = png("form.png");
+    const PngImage image = png("form.png");
     ASSERT_EQ(image.height, 51 * 16);
     // Some of the first answer's glyph at row 5, column 15 of the second screen is grey.
     bool grey = false;
@@ -608,6 +402,76 @@ TEST_F(PictureCommands, PreviewWithoutAnswersTypesSampleOnes) {
         for (int x = 0; x < 8; ++x)
             grey = grey || image.at(14 * 8 + x, (26 + 4) * 16 + y) == kFormColours[7];
     EXPECT_TRUE(grey);
+}
+
+TEST_F(PictureTool, ImportTakesTheFormatFromTheNameOrTheOptionAndTellsItsWarnings) {
+    put("wide.ans", withSauce(std::string(100, 'w') + "z", {.width = 100}));
+    ToolRun wide = run("import wide.ans -o wide.dat");
+    ASSERT_EQ(wide.status, 0) << wide.errors;
+    EXPECT_NE(wide.errors.find("briq-req-pic: wide.ans: warning: art is 100 columns wide"),
+              std::string::npos)
+        << wide.errors;
+    Picture cut;
+    cut.write(1, 1, std::string(80, 'w'));
+    cut.write(2, 1, "z");
+    EXPECT_TRUE(readFile(path("wide.dat")) == cut.file());
+
+    Picture one;
+    one.set(1, 1, 'q', 0x1F);
+    put("q.BIN", "q\x1f");  // the ending in any letter case
+    put("q.ans", "q\x1f");
+    for (const char* arguments : {"import q.BIN -o q.dat", "import q.ans -o q.dat --format bin",
+                                  "import --format=bin -oq.dat q.ans"}) {
+        SCOPED_TRACE(arguments);
+        ToolRun result = run(arguments);
+        ASSERT_EQ(result.status, 0) << result.errors;
+        EXPECT_EQ(result.errors, "");
+        EXPECT_TRUE(readFile(path("q.dat")) == one.file());
+    }
+    // Options after the operand, even where getopt is asked to stop at the first operand.
+    ::setenv("POSIXLY_CORRECT", "1", 1);
+    ToolRun strict = run("import q.ans -o strict.dat --format bin");
+    ::unsetenv("POSIXLY_CORRECT");
+    EXPECT_EQ(strict.status, 0) << strict.errors;
+    EXPECT_TRUE(readFile(path("strict.dat")) == one.file());
+}
+
+TEST_F(PictureTool, ImportTellsTheSauceRecordAndItsComments) {
+    put("art.ans", withSauce("hi", {.flags = 1, .width = 80, .comments = {"for the form", "v2"}}));
+    ToolRun result = run("import art.ans -o out.dat -v");
+    ASSERT_EQ(result.status, 0) << result.errors;
+    EXPECT_NE(result.output.find("title:   Test art\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("author:  Someone\n"), std::string::npos);
+    EXPECT_NE(result.output.find("colours: iCE\n"), std::string::npos);
+    EXPECT_NE(result.output.find("comment: for the form\ncomment: v2\n"), std::string::npos);
+    EXPECT_NE(result.output.find("wrote out.dat (4007 bytes)"), std::string::npos);
+}
+
+TEST_F(PictureTool, ImportOfMalformedArtKeepsTheOldPicture) {
+    put("art.ans", "ab\x1b[1;3");
+    put("out.dat", "old");
+    ToolRun result = run("import art.ans -o out.dat");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.errors.find("briq-req-pic: art.ans, byte 2: escape sequence cut off"),
+              std::string::npos)
+        << result.errors;
+    EXPECT_NE(result.errors.find("; nothing written"), std::string::npos);
+    EXPECT_EQ(readFile(path("out.dat")), "old");
+    EXPECT_EQ(names(), (std::vector<std::string>{"art.ans", "out.dat"})) << "no temporary left";
+}
+
+TEST_F(PictureTool, ImportReportsFilesItCannotReadOrWrite) {
+    ToolRun missing = run("import none.ans -o out.dat");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.errors.find("none.ans: No such file or directory"), std::string::npos)
+        << missing.errors;
+
+    put("art.ans", "hi");
+    ToolRun noDirectory = run("import art.ans -o no/out.dat");
+    EXPECT_EQ(noDirectory.status, 1);
+    EXPECT_NE(noDirectory.errors.find("cannot create a temporary file"), std::string::npos)
+        << noDirectory.errors;
+    EXPECT_EQ(names(), std::vector<std::string>{"art.ans"});
 }
 
 }  // namespace

@@ -1,0 +1,124 @@
+#include "form/memory_file_system.hpp"
+
+#include <algorithm>
+#include <new>
+#include <stdexcept>
+
+#include "run/failure.hpp"
+
+namespace briq {
+
+namespace {
+
+std::string baseName(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string lowerCase(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+}  // namespace
+
+MemoryFileSystem::Open& MemoryFileSystem::opened(Handle file) {
+    const auto found = open_.find(file);
+    if (found == open_.end()) throw std::logic_error("a file is used that is not open");
+    return found->second;
+}
+
+void MemoryFileSystem::refuseInReadOnly() {
+    if (access_ != Access::readOnly) return;
+    ++writesRefused_;
+    raiseFailure(failure::pathFileAccessError);
+}
+
+FileSystem::Handle MemoryFileSystem::openAs(const std::string& path, bool forWriting) {
+    open_[nextHandle_] = {baseName(path), forWriting};
+    return nextHandle_++;
+}
+
+std::string MemoryFileSystem::currentDirectory() {
+    if (directoryOutOfMemory) throw std::bad_alloc();
+    return directory_;
+}
+
+std::string MemoryFileSystem::findNameAnyCase(const std::string& name) {
+    if (files.count(name)) return name;
+    for (const auto& [candidate, content] : files)
+        if (lowerCase(candidate) == lowerCase(name)) return candidate;
+    return name;
+}
+
+FileSystem::Handle MemoryFileSystem::openForReading(const std::string& path) {
+    if (!files.count(baseName(path))) raiseFailure(failure::fileNotFound);
+    return openAs(path, false);
+}
+
+std::size_t MemoryFileSystem::read(Handle file, std::span<std::uint8_t> buffer) {
+    Open& open = opened(file);
+    if (failReadWith != 0) {
+        if (readsGranted == 0) raiseFailure(failReadWith);
+        --readsGranted;
+    }
+    const std::string& content = files[open.name];
+    const std::size_t count =
+        std::min(buffer.size(), content.size() - std::min(open.position, content.size()));
+    std::copy_n(content.begin() + static_cast<std::ptrdiff_t>(open.position), count,
+                buffer.begin());
+    open.position += count;
+    return count;
+}
+
+std::optional<FileSystem::Handle> MemoryFileSystem::openExistingForWriting(
+    const std::string& path) {
+    refuseInReadOnly();
+    if (failOpenWith != 0) raiseFailure(failOpenWith);
+    if (!files.count(baseName(path))) return std::nullopt;
+    return openAs(path, true);
+}
+
+void MemoryFileSystem::createEmpty(const std::string& path) {
+    refuseInReadOnly();
+    if (failOpenWith != 0) raiseFailure(failOpenWith);
+    files[baseName(path)];
+}
+
+void MemoryFileSystem::cutAt(Handle file, std::uint64_t position) {
+    Open& open = opened(file);
+    refuseInReadOnly();
+    files[open.name].resize(position);
+}
+
+void MemoryFileSystem::write(Handle file, std::span<const std::uint8_t> bytes) {
+    Open& open = opened(file);
+    refuseInReadOnly();
+    if (failWriteWith != 0) raiseFailure(failWriteWith);
+    std::string& content = files[open.name];
+    if (content.size() < open.position + bytes.size()) content.resize(open.position + bytes.size());
+    std::copy(bytes.begin(), bytes.end(),
+              content.begin() + static_cast<std::ptrdiff_t>(open.position));
+    open.position += bytes.size();
+}
+
+void MemoryFileSystem::seekToEnd(Handle file) {
+    Open& open = opened(file);
+    refuseInReadOnly();
+    if (failSeekWith != 0) raiseFailure(failSeekWith);
+    open.position = files[open.name].size();
+}
+
+void MemoryFileSystem::checkStillAtPath(Handle file, const std::string& path) {
+    const Open& open = opened(file);
+    if (baseName(path) != open.name || !files.count(open.name)) raiseFailure(failure::pathNotFound);
+}
+
+void MemoryFileSystem::close(Handle file) {
+    const bool wasWriting = opened(file).forWriting;
+    open_.erase(file);
+    if (wasWriting && failCloseWith != 0) raiseFailure(failCloseWith);
+}
+
+}  // namespace briq

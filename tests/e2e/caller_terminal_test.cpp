@@ -1,0 +1,205 @@
+// The built program started the ways its users start it: as a door on a pseudo-terminal
+// that is not its controlling terminal, with keys from a pipe, with standard output closed,
+// stopped and resumed as a shell job, with lines typed before it started, and killed by
+// each signal that ends a process.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "drill_steps.hpp"
+#include "form_session.hpp"
+#include "form_texts.hpp"
+#include "support/pty_run.hpp"
+
+namespace briq::testing {
+namespace {
+
+using std::chrono::milliseconds;
+
+const Upload kUpload{"The Harbour Board", "555 9000", "BRiQAPP", "sesame"};
+
+// From the first question to the end, every page exact, the request file byte for byte.
+void finishTheForm(FormSession& session, int fromQuestion) {
+    const Answers& answers = sampleAnswers();
+    for (int q = fromQuestion; q <= 14; ++q) {
+        ASSERT_TRUE(session.ask(q));
+        ASSERT_TRUE(session.typeEach(answers[static_cast<std::size_t>(q - 1)]));
+        session.enter();
+    }
+    ASSERT_TRUE(session.closingScreen(kUpload));
+    int status = -1;
+    ASSERT_TRUE(session.creditLineAndExit(status));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(session.requestFile(), requestBytes(answers));
+}
+
+// A door: the pseudo-terminal is standard input and output, and the controlling terminal is
+// none, or somebody else's, which must get nothing at all.
+class DoorTerminal : public ::testing::TestWithParam<ControllingTerminal> {};
+
+TEST_P(DoorTerminal, ThePageAndTheKeysAreTheCallersOnly) {
+    const ControllingTerminal controlling = GetParam();
+    FormSession session({.upload = kUpload,
+                         .adjust = [controlling](PtyOptions& o) { o.controlling = controlling; }});
+    finishTheForm(session, 1);
+    EXPECT_TRUE(terminalGivenBack(session.run));
+    EXPECT_EQ(session.run.otherTerminalReceived(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Controlling, DoorTerminal,
+                         ::testing::Values(ControllingTerminal::none, ControllingTerminal::another),
+                         [](const auto& info) {
+                             return info.param == ControllingTerminal::none ? "none" : "another";
+                         });
+
+// `sleep 4 | briq-req`: the terminal only shows the page, so it keeps its signal keys and
+// Ctrl-C there is the break; it echoes nothing meanwhile.
+TEST(KeysFromAPipe, TheTerminalKeepsItsSignalKeysAndDoesNotEcho) {
+    ScratchDirectory folder;
+    std::filesystem::copy_file(BRIQ_SHIPPED_PICTURE, folder.file("briq-req.dat"));
+    PtyRun run(BRIQ_REQ_BINARY, {.directory = folder.path(), .standardInputPipe = true});
+    ASSERT_TRUE(run.waitUntil([&] { return !run.terminalAfterRun().echo; })) << "still echoes";
+    EXPECT_TRUE(run.terminalAfterRun().signals);
+    run.type("\x03");
+    ASSERT_TRUE(run.waitForText("*Break*")) << run.dump();
+    run.sendSignal(SIGTERM);
+    EXPECT_NE(run.waitForExit(), -1);
+    EXPECT_TRUE(terminalGivenBack(run));
+}
+
+// `briq-req >&-`: descriptor 1 is taken by /dev/null before anything is opened, so the
+// transcript of a redirected output never reaches the terminal, where the page is.
+TEST(StandardOutputClosed, NoTranscriptReachesTheTerminal) {
+    ScratchDirectory folder;
+    std::filesystem::copy_file(BRIQ_SHIPPED_PICTURE, folder.file("briq-req.dat"));
+    PtyRun run(BRIQ_REQ_BINARY, {.directory = folder.path(), .standardOutputClosed = true});
+    ASSERT_TRUE(answerQuestions(run, {"Mira"}));
+    ASSERT_TRUE(run.waitForCursor(question(2).row, question(2).column)) << run.dump();
+    run.sendSignal(SIGTERM);
+    EXPECT_NE(run.waitForExit(), -1);
+    EXPECT_EQ(run.received().find("Choose"), std::string::npos);
+    EXPECT_EQ(run.received().find("bbs number"), std::string::npos);
+    EXPECT_TRUE(terminalGivenBack(run));
+}
+
+// Ctrl-Z (SIGTSTP) in the middle of an answer, as a shell job: stopped with the terminal
+// handed back; `fg` (SIGCONT): the terminal taken again and the page painted whole, and the
+// form goes on from the same place.
+TEST(StopAndContinue, MidAnswerTheFormGoesOnWhereItWas) {
+    FormSession session({.upload = kUpload, .adjust = [](PtyOptions& o) { o.asShellJob = true; }});
+    ASSERT_TRUE(session.ask(1));
+    ASSERT_TRUE(session.typeEach("Mi"));
+    session.run.sendSignal(SIGTSTP);
+    ASSERT_TRUE(session.run.waitUntil([&] { return session.run.stopped(); })) << "never stopped";
+    session.run.settle(milliseconds(50));
+    EXPECT_TRUE(terminalGivenBack(session.run));  // also writes an X the repaint must cover
+    session.run.terminal().feed("\x1b[2J");        // and the shell's own output, say
+
+    session.run.sendSignal(SIGCONT);
+    ASSERT_TRUE(session.shown()) << "not repainted after the stop";
+    ASSERT_TRUE(session.typeEach("ra"));
+    session.enter();
+    finishTheForm(session, 2);
+    EXPECT_TRUE(terminalGivenBack(session.run));
+}
+
+// Lines typed before the program took the terminal over went through its normal mode (each
+// Enter became a line feed): they are still the first answers, one line each.
+TEST(TypedBeforeTheStart, LinesBecomeTheFirstAnswers) {
+    const Answers& answers = sampleAnswers();
+    ScratchDirectory folder;
+    std::filesystem::copy_file(BRIQ_SHIPPED_PICTURE, folder.file("briq-req.dat"));
+    PtyRun run(BRIQ_REQ_BINARY, {.directory = folder.path(),
+                                 .typedBeforeStart = answers[0] + "\r" + answers[1] + "\r"});
+    ASSERT_TRUE(answerQuestions(run, {answers.begin() + 2, answers.end()}, 2));
+    ASSERT_TRUE(run.waitForText("logon as:")) << run.dump();
+    run.settle(milliseconds(50));
+    EXPECT_EQ(pressKeyUntilGone(run), 0);
+    EXPECT_EQ(folder.read("BRIQREQ.REQ"), requestBytes(answers));
+    EXPECT_TRUE(terminalGivenBack(run));
+}
+
+// A caller who stops reading: the terminal takes no more of the page (each resize paints it
+// whole), and SIGTERM must still end the run at once, the terminal's settings given back;
+// also where standard error, with the line about the ending, is that terminal.
+class TerminalTakesNoMore : public ::testing::TestWithParam<bool> {};
+
+TEST_P(TerminalTakesNoMore, SigtermStillEndsTheRunWithinASecond) {
+    const bool errorToTerminal = GetParam();
+    ScratchDirectory folder;
+    std::filesystem::copy_file(BRIQ_SHIPPED_PICTURE, folder.file("briq-req.dat"));
+    PtyRun run(BRIQ_REQ_BINARY,
+               {.directory = folder.path(), .standardErrorToTerminal = errorToTerminal});
+    ASSERT_TRUE(run.waitForCursor(question(1).row, question(1).column)) << run.dump();
+    for (int i = 0; i < 100; ++i) {
+        run.sendSignal(SIGWINCH);
+        std::this_thread::sleep_for(milliseconds(2));
+    }
+    run.sendSignal(SIGTERM);
+    EXPECT_TRUE(run.endsUnread(milliseconds(1000)));
+    EXPECT_EQ(run.waitForExit(), 128 + SIGTERM);
+    EXPECT_TRUE(run.terminalAfterRun().canonical);
+    if (!errorToTerminal) {
+        EXPECT_EQ(run.standardError(), "briq-req: the run was terminated; no request was written\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(StandardError, TerminalTakesNoMore, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "on_the_terminal" : "apart"; });
+
+// Every signal whose default action ends the process: the terminal handed back, one line on
+// standard error, and the signal's own ending, so that the exit status names it.
+struct FatalCase {
+    int number;
+    const char* name;
+};
+
+void PrintTo(const FatalCase& fatal, std::ostream* out) { *out << fatal.name; }
+
+class FatalSignal : public ::testing::TestWithParam<FatalCase> {};
+
+TEST_P(FatalSignal, HandsTheTerminalBackThenEndsAsTheSignalSays) {
+    const FatalCase& fatal = GetParam();
+    ScratchDirectory folder;
+    std::filesystem::copy_file(BRIQ_SHIPPED_PICTURE, folder.file("briq-req.dat"));
+    PtyRun run(BRIQ_REQ_BINARY, {.directory = folder.path()});
+    ASSERT_TRUE(run.waitForCursor(question(1).row, question(1).column)) << run.dump();
+    run.type("Mi");
+    ASSERT_TRUE(run.waitForCursor(question(1).row, question(1).column + 2)) << run.dump();
+    run.sendSignal(fatal.number);
+    EXPECT_EQ(run.waitForExit(), 128 + fatal.number);
+    EXPECT_TRUE(terminalGivenBack(run));
+    EXPECT_EQ(run.standardError(),
+              std::string("briq-req: ended by ") + fatal.name + "; no request was written\n");
+    EXPECT_FALSE(folder.exists("BRIQREQ.REQ"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, FatalSignal,
+    ::testing::Values(FatalCase{SIGQUIT, "SIGQUIT"}, FatalCase{SIGUSR1, "SIGUSR1"},
+                      FatalCase{SIGUSR2, "SIGUSR2"}, FatalCase{SIGALRM, "SIGALRM"},
+                      FatalCase{SIGXCPU, "SIGXCPU"}, FatalCase{SIGVTALRM, "SIGVTALRM"},
+                      FatalCase{SIGPROF, "SIGPROF"}, FatalCase{SIGPWR, "SIGPWR"},
+                      FatalCase{SIGSYS, "SIGSYS"}, FatalCase{SIGSEGV, "SIGSEGV"},
+                      FatalCase{SIGBUS, "SIGBUS"}, FatalCase{SIGFPE, "SIGFPE"},
+                      FatalCase{SIGILL, "SIGILL"}, FatalCase{SIGABRT, "SIGABRT"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A file that grows past its limit is a failed write the form reports, not a killed run.
+TEST(IgnoredSignal, SigxfszLeavesTheRunGoing) {
+    ScratchDirectory folder;
+    std::filesystem::copy_file(BRIQ_SHIPPED_PICTURE, folder.file("briq-req.dat"));
+    PtyRun run(BRIQ_REQ_BINARY, {.directory = folder.path()});
+    ASSERT_TRUE(run.waitForCursor(question(1).row, question(1).column)) << run.dump();
+    run.sendSignal(SIGXFSZ);
+    run.settle(milliseconds(100));
+    EXPECT_TRUE(run.running());
+}
+
+}  // namespace
+}  // namespace briq::testing
