@@ -40,7 +40,7 @@ const IdleCase kCases[] = {
      false},
     {"at_the_closing_wait",
      [](PtyRun& run) {
-         ASSERT_TRUE(answerQuestions(run, workedExampleAnswers()));
+         ASSERT_TRUE(answerQuestions(run, sampleAnswerLines()));
          ASSERT_TRUE(run.waitForText("logon as:BRiQAPP")) << run.dump();
      },
      true},
@@ -73,12 +73,10 @@ TEST_P(IdleLimit, EndsTheRunAndSaysSo) {
     EXPECT_LE(waited, kLimit + 1000ms);
     EXPECT_EQ(run.terminal().bells(), 0) << "no bell for a limit of less than a minute";
 
-    const TerminalAfterRun after = run.terminalAfterRun();
-    EXPECT_TRUE(after.canonical && after.echo && after.signals && after.outputCrlf);
-    EXPECT_TRUE(run.terminal().cursorVisible());
+    EXPECT_TRUE(terminalGivenBack(run));
     if (GetParam().requestComplete) {
         EXPECT_EQ(status, 0);
-        EXPECT_EQ(folder.read("BRIQREQ.REQ"), requestBytes(workedExample()));
+        EXPECT_EQ(folder.read("BRIQREQ.REQ"), requestBytes(sampleAnswers()));
         EXPECT_EQ(run.standardError(), kNote + "\n");
     } else {
         EXPECT_NE(status, 0);

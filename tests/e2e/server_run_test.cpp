@@ -95,7 +95,7 @@ protected:
 
 TEST_P(ServerRun, WholeRunWritesTheRequest) {
     PtyRun client = startClient(server->client(), callerHome);
-    ASSERT_TRUE(answerQuestions(client, workedExampleAnswers())) << server->log();
+    ASSERT_TRUE(answerQuestions(client, sampleAnswerLines())) << server->log();
     ASSERT_TRUE(client.waitForText("logon as:BRiQAPP")) << client.dump();
     int status = -1;
     if (GetParam().showsTheEnd) {
@@ -107,13 +107,13 @@ TEST_P(ServerRun, WholeRunWritesTheRequest) {
         status = pressKeyUntilGone(client);
     }
     ASSERT_NE(status, -1) << "the client never ended\n" << client.dump();
-    EXPECT_EQ(folder.read("BRIQREQ.REQ"), requestBytes(workedExample()));
+    EXPECT_EQ(folder.read("BRIQREQ.REQ"), requestBytes(sampleAnswers()));
     EXPECT_TRUE(sessionGone(*server, folder.path(), 2000ms)) << server->log();
 }
 
 TEST_P(ServerRun, CallerDroppedMidAnswerFreesTheNode) {
     PtyRun client = startClient(server->client(), callerHome);
-    std::vector<std::string> firstTwo = workedExampleAnswers();
+    std::vector<std::string> firstTwo = sampleAnswerLines();
     firstTwo.resize(2);
     ASSERT_TRUE(answerQuestions(client, firstTwo)) << server->log();
     ASSERT_TRUE(client.waitForCursor(question(3).row, question(3).column)) << client.dump();
@@ -138,10 +138,10 @@ TEST(DoorRecipe, RawCp437WholeRun) {
     makeFormFolder(folder);
     PtyRun door(wrapper(), {.arguments = {folder.path(), "LC_ALL=C", pathWithTheProgram()},
                             .encoding = VtermEncoding::cp437});
-    ASSERT_TRUE(answerQuestions(door, workedExampleAnswers()));
+    ASSERT_TRUE(answerQuestions(door, sampleAnswerLines()));
     ASSERT_TRUE(door.waitForText("logon as:BRiQAPP")) << door.dump();
     EXPECT_EQ(pressKeyUntilGone(door), 0);
-    EXPECT_EQ(folder.read("BRIQREQ.REQ"), requestBytes(workedExample()));
+    EXPECT_EQ(folder.read("BRIQREQ.REQ"), requestBytes(sampleAnswers()));
     // Raw CP437: the picture's half blocks as their own bytes, never as UTF-8.
     EXPECT_NE(door.received().find('\xDF'), std::string::npos);
     EXPECT_EQ(door.received().find("\xE2\x96"), std::string::npos);
