@@ -1,6 +1,7 @@
 #include "form/upload_settings.hpp"
 
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <optional>
 
@@ -13,12 +14,12 @@ namespace briq {
 namespace {
 
 // How a value is taken: text shown on the page goes to code page 437; a path goes to the
-// file system byte for byte.
-enum class ValueKind { shownText, path };
+// file system byte for byte; minutes are a positive number.
+enum class ValueKind { shownText, path, minutes };
 
 struct SettingKey {
     std::string_view name;
-    std::string UploadSettings::*field;
+    std::string UploadSettings::*field;  // nullptr for the idle limit, which is a number
     ValueKind kind;
 };
 
@@ -28,6 +29,7 @@ constexpr SettingKey kKeys[] = {
     {"logonName", &UploadSettings::logonName, ValueKind::shownText},
     {"password", &UploadSettings::password, ValueKind::shownText},
     {"archiveFolder", &UploadSettings::archiveFolder, ValueKind::path},
+    {"idleMinutes", nullptr, ValueKind::minutes},
 };
 constexpr std::size_t kKeyCount = std::size(kKeys);
 
@@ -86,6 +88,18 @@ std::optional<std::string> utf8ToCp437(std::string_view text) {
     return out;
 }
 
+// A positive number written as plain decimals (10, 0.5, .25): no sign, exponent or name
+// such as inf, which the number reader would take too.
+std::optional<double> positiveMinutes(std::string_view text) {
+    if (text.empty() || text.find_first_not_of("0123456789.") != std::string_view::npos)
+        return std::nullopt;
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || !(value > 0))
+        return std::nullopt;
+    return value;
+}
+
 struct FoundValue {
     std::size_t line = 0;  // 0: not in the file
     std::string_view text;
@@ -106,6 +120,7 @@ private:
 
     std::string_view fileName_;
     std::array<FoundValue, kKeyCount> found_{};
+    std::optional<double> idleMinutes_;
     std::string error_;
 };
 
@@ -140,6 +155,11 @@ bool Parser::takeLine(std::size_t number, std::string_view line) {
                     " given twice (first on line " + std::to_string(found.line) + ")");
     }
     found = {number, trimBlanks(text.substr(equals + 1))};
+    if (kKeys[*index].kind == ValueKind::minutes) {
+        idleMinutes_ = positiveMinutes(found.text);
+        if (!idleMinutes_)
+            return fail(number, "idleMinutes must be a positive number of minutes, as 10 or 0.5");
+    }
     return true;
 }
 
@@ -153,10 +173,11 @@ UploadSettings Parser::settings() const {
     }
     UploadSettings settings;
     for (std::size_t i = 0; i < kKeyCount; ++i) {
-        if (found_[i].line == 0) continue;
+        if (found_[i].line == 0 || kKeys[i].field == nullptr) continue;
         const bool asConverted = allConverted && kKeys[i].kind == ValueKind::shownText;
         settings.*kKeys[i].field = asConverted ? *converted[i] : std::string(found_[i].text);
     }
+    settings.idleMinutes = idleMinutes_;
     return settings;
 }
 

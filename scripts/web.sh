@@ -1,0 +1,80 @@
+#!/bin/sh
+# Serves the form to web browsers until stopped (Ctrl-C): the page over HTTP, and for each
+# caller a WebSocket through websocketd to web/caller.sh, which runs the form on a
+# pseudo-terminal of its own. Settings come from the environment (see the README).
+# Usage: scripts/web.sh [BUILD_DIR]
+set -eu
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-build}" && pwd)
+address=${WEB_ADDRESS:-127.0.0.1}
+port=${WEB_PORT:-8023}
+callers=${WEB_CALLERS:-16}
+requests=${WEB_REQUESTS:-$build/web-requests}
+settings=${WEB_SETTINGS:-$source_dir/data/briq-req.ini.sample}
+user=${WEB_USER:-nobody}
+
+fail() { echo "web: $*" >&2; exit 2; }
+case "$port" in '' | *[!0-9]*) fail "WEB_PORT must be a number, not '$port'" ;; esac
+case "$callers" in '' | *[!0-9]* | 0) fail "WEB_CALLERS must be a number from 1, not '$callers'" ;; esac
+case "$requests" in /*) ;; *) requests=$(pwd)/$requests ;; esac
+[ -f "$settings" ] || fail "no settings file $settings (WEB_SETTINGS)"
+
+# Started as root, everything that meets callers runs as an unprivileged user.
+as_service=""
+if [ "$(id -u)" -eq 0 ]; then
+    id "$user" >/dev/null 2>&1 || fail "no user '$user' (WEB_USER)"
+    as_service="setpriv --reuid=$(id -u "$user") --regid=$(id -g "$user") --clear-groups --no-new-privs"
+fi
+
+# The run's own folder: the program, the page and the callers' folders. The program and page
+# stay the starter's; only the callers' folders and their places belong to the service user.
+run=$(mktemp -d "${TMPDIR:-/tmp}/briq-req-web.XXXXXX")
+server=""
+stop() {
+    trap - EXIT HUP INT TERM
+    # websocketd leads its own process group, with the callers' scripts in it.
+    if [ -n "$server" ]; then
+        kill -TERM "-$server" 2>/dev/null || true
+        wait "$server" 2>/dev/null || true
+    fi
+    rm -rf "$run"
+}
+trap stop EXIT
+trap 'exit 0' HUP INT TERM
+
+chmod 711 "$run"
+mkdir "$run/app" "$run/callers" "$run/places"
+"$source_dir/scripts/web-site.sh" "$run/site"
+cp "$build/briq-req" "$build/briq-req.dat" "$source_dir/web/caller.sh" "$run/app/"
+{
+    grep -iv '^[[:space:]]*archiveFolder[[:space:]]*=' "$settings" || true
+    echo "archiveFolder = $requests"
+} > "$run/app/briq-req.ini"
+chmod -R a+rX "$run/app" "$run/site"
+made_requests=""
+[ -d "$requests" ] || made_requests=yes
+mkdir -p "$requests"
+if [ -n "$as_service" ]; then
+    chown "$user" "$run/callers" "$run/places"
+    # A folder made here is the service's; one that was there already keeps its owner.
+    [ -z "$made_requests" ] || chown "$user" "$requests"
+    $as_service test -x "$run/app/briq-req" -a -w "$run/callers" ||
+        fail "user '$user' cannot reach $run: set TMPDIR to a folder it can enter"
+    $as_service test -w "$requests" -a -x "$requests" ||
+        fail "user '$user' cannot write in $requests (WEB_REQUESTS)"
+fi
+chmod 700 "$run/callers" "$run/places"
+
+echo "Serving the form on http://$address:$port/ (Ctrl-C stops)."
+echo "Requests are kept in $requests"
+
+# Its own process group, so that stopping reaches the callers too; SIGINT back to the default
+# that a background job loses, so that websocketd's signal to a caller's script arrives.
+# --sameorigin: a page from elsewhere cannot open the form. --maxforks leaves room for the
+# callers over the limit to be told that the form is busy.
+# shellcheck disable=SC2086
+env --default-signal=INT,QUIT setsid $as_service websocketd --binary \
+    --address="$address" --port="$port" --staticdir="$run/site" --sameorigin \
+    --maxforks=$((callers + 8)) --passenv=PATH -- "$run/app/caller.sh" "$run" "$callers" &
+server=$!
+wait "$server"

@@ -1,0 +1,74 @@
+'use strict';
+// The caller's terminal: 80x25 in the colour text palette, talking to the form over a binary
+// WebSocket. Bytes from the form are the terminal's output as they come (UTF-8 split across
+// messages is fine: xterm.js decodes a byte stream); keys go back as UTF-8 bytes.
+(function () {
+  // The PC's colour text palette, in ANSI order (red before blue); brown, not dark yellow.
+  const palette = {
+    black: '#000000', red: '#aa0000', green: '#00aa00', yellow: '#aa5500',
+    blue: '#0000aa', magenta: '#aa00aa', cyan: '#00aaaa', white: '#aaaaaa',
+    brightBlack: '#555555', brightRed: '#ff5555', brightGreen: '#55ff55', brightYellow: '#ffff55',
+    brightBlue: '#5555ff', brightMagenta: '#ff55ff', brightCyan: '#55ffff', brightWhite: '#ffffff',
+  };
+
+  const term = new Terminal({
+    cols: 80,
+    rows: 25,
+    scrollback: 0,
+    fontFamily: '"Page Mono", monospace',
+    fontSize: 16,
+    cursorStyle: 'underline',
+    cursorBlink: true,
+    // Colours exactly as sent: no contrast correction, no bold-as-bright.
+    minimumContrastRatio: 1,
+    drawBoldTextInBrightColors: false,
+    theme: Object.assign({ foreground: palette.white, background: palette.black,
+                           cursor: palette.white, cursorAccent: palette.black }, palette),
+  });
+  window.term = term;  // for whoever looks at the screen from outside: the tests
+
+  const statusLine = document.getElementById('status');
+  const statusText = document.getElementById('status-text');
+  const againButton = document.getElementById('again');
+  const encoder = new TextEncoder();
+  let socket = null;
+
+  // The form's socket is this page's own address: the server checks that the origin matches.
+  function formAddress() {
+    const scheme = location.protocol === 'https:' ? 'wss:' : 'ws:';
+    return scheme + '//' + location.host + '/form';
+  }
+
+  function say(text) {
+    statusText.textContent = text;
+    statusLine.hidden = false;
+    againButton.focus();
+  }
+
+  function connect() {
+    statusLine.hidden = true;
+    term.reset();
+    term.focus();
+    let opened = false;
+    const current = new WebSocket(formAddress());
+    current.binaryType = 'arraybuffer';
+    current.onopen = () => { opened = true; };
+    current.onmessage = (event) => term.write(new Uint8Array(event.data));
+    current.onclose = () => {
+      if (socket !== current) return;
+      socket = null;
+      say(opened ? 'The connection is closed.' : 'The connection was refused: the form cannot be reached.');
+    };
+    socket = current;
+  }
+
+  term.onData((data) => {
+    if (socket && socket.readyState === WebSocket.OPEN) socket.send(encoder.encode(data));
+  });
+  againButton.addEventListener('click', connect);
+
+  // The terminal measures its cells when it opens, so the font must be there first.
+  const screen = document.getElementById('screen');
+  const start = () => { term.open(screen); connect(); };
+  document.fonts.load('16px "Page Mono"').then(start, start);
+})();
