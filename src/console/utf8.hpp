@@ -47,8 +47,8 @@ struct Decoded {
     }
 };
 
-// The character at the front of non-empty text. Faults are found in the order of the enum: a
-// bad continuation byte is told even when the text is also cut short.
+// The character at the front of non-empty text. The bytes there are checked in order, so a
+// bad continuation byte is told before the text's early end, and both before the value.
 Decoded decodeFront(std::string_view text);
 
 // The next code point of well-formed UTF-8, taken off the text's front; nothing, with the
