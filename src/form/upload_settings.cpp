@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <optional>
 
+#include "console/ascii_case.hpp"
 #include "console/cp437.hpp"
+#include "console/utf8.hpp"
 
 namespace briq {
 
@@ -52,18 +54,10 @@ std::string_view trimBlanks(std::string_view text) {
     return text;
 }
 
-char foldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equalAnyCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (foldAscii(a[i]) != foldAscii(b[i])) return false;
-    return true;
-}
 
 std::optional<std::size_t> keyIndex(std::string_view key) {
     for (std::size_t i = 0; i < kKeyCount; ++i)
-        if (equalAnyCase(key, kKeys[i].name)) return i;
+        if (ascii::equalAnyCase(key, kKeys[i].name)) return i;
     return std::nullopt;
 }
 
@@ -75,33 +69,13 @@ bool echoable(std::string_view key) {
     return true;
 }
 
-// The next code point of UTF-8 text, taken off its front; empty when the text is not valid
-// UTF-8 there (bad lead or continuation byte, overlong form, surrogate, beyond U+10FFFF).
-std::optional<char32_t> takeCodePoint(std::string_view& text) {
-    auto byte = [&text](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
-    std::uint8_t lead = byte(0);
-    std::size_t length = lead < 0x80 ? 1 : lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3
-                       : lead < 0xF5 ? 4 : 0;
-    if (length == 0 || text.size() < length) return std::nullopt;
-    constexpr std::array<std::uint8_t, 5> kLeadMask{0, 0x7F, 0x1F, 0x0F, 0x07};
-    char32_t c = lead & kLeadMask[length];
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) return std::nullopt;
-        c = (c << 6) | (byte(i) & 0x3F);
-    }
-    constexpr std::array<char32_t, 5> kSmallest{0, 0, 0x80, 0x800, 0x10000};
-    if (c < kSmallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        return std::nullopt;
-    text.remove_prefix(length);
-    return c;
-}
-
-// The value in code page 437, when it is UTF-8 of characters that code page 437 has. ASCII
-// stays as it is, control characters included.
+// The value in code page 437, when it is well-formed UTF-8 (no bad lead or continuation
+// byte, overlong form, surrogate, nor beyond U+10FFFF) of characters that code page 437 has.
+// ASCII stays as it is, control characters included.
 std::optional<std::string> utf8ToCp437(std::string_view text) {
     std::string out;
     while (!text.empty()) {
-        std::optional<char32_t> c = takeCodePoint(text);
+        std::optional<char32_t> c = utf8::takeCodePoint(text);
         if (!c) return std::nullopt;
         if (*c < 0x80) {
             out += static_cast<char>(*c);

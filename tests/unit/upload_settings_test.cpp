@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -124,7 +124,10 @@ protected:
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         dir = pattern;
     }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
     void put(const std::string& name, const std::string& content) {
         std::ofstream(dir + "/" + name, std::ios::binary) << content;
     }
@@ -163,7 +166,7 @@ TEST_F(SettingsFileTest, ErrorsNameTheFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::system(("rm -rf '" + dir + "/briq-req.ini'").c_str());
+        std::filesystem::remove_all(dir + "/briq-req.ini");
         c.arrange();
         UploadSettingsResult result = loadUploadSettings(dir);
         EXPECT_EQ(result.error, c.error);
