@@ -8,8 +8,10 @@ FUZZ_SECONDS ?= 60
 FUZZ_BUILD ?= build-fuzz
 FUZZ_CXX ?= clang++-16
 FUZZ_TEST_SECONDS ?= 3
+PREFIX ?= /usr/local
+DEB_BUILD ?= build-deb
 
-.PHONY: all build run web test bench fuzz fuzz-build clean
+.PHONY: all build run web test bench fuzz fuzz-build install deb clean
 
 all: build
 
@@ -25,6 +27,21 @@ run: build
 web: build
 	scripts/install-deps.sh web
 	scripts/web.sh $(BUILD)
+
+# The programs, the shipped picture, the sample settings, the wrapper for servers and the
+# manual pages under PREFIX (inside DESTDIR when it is set, as for packaging).
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# A Debian package of the same files, from a release build of its own without the tests;
+# the dependencies are read from the binaries. The file names no build directory.
+deb:
+	scripts/install-deps.sh deb
+	cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DBRIQ_TESTS=OFF \
+		"-DCMAKE_CXX_FLAGS=-ffile-prefix-map=$(CURDIR)/="
+	cmake --build $(DEB_BUILD) -j $(JOBS)
+	cd $(DEB_BUILD) && cpack -G DEB
+	@ls $(DEB_BUILD)/*.deb
 
 # Every test, in the normal build and again under AddressSanitizer and UBSan; then each fuzz
 # target for a few seconds, so that a change that breaks one shows at once.
@@ -53,4 +70,4 @@ fuzz: fuzz-build
 	fuzz/run_targets.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD)

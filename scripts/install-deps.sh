@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs the Debian packages the project needs, only those that are missing.
-# Usage: scripts/install-deps.sh [build|test|bench|fuzz|web]...
+# Usage: scripts/install-deps.sh [build|test|bench|fuzz|web|deb]...
 set -eu
 
 # libncurses-dev brings libtinfo, through which the form reads the terminal's terminfo entry.
@@ -11,6 +11,8 @@ packages_build="cmake g++ make pkg-config libansilove-dev libncurses-dev ncurses
 packages_test="libgtest-dev libgmock-dev libvterm-dev libpng-dev tmux openssh-server openssh-client
   inetutils-telnetd inetutils-inetd inetutils-telnet mandoc dpkg-dev file
   websocketd util-linux fonts-dejavu-core chromium chromium-driver python3-selenium"
+# make deb: dpkg-shlibdeps computes the package's dependencies; CPack finds ELF files with file.
+packages_deb="dpkg-dev file"
 packages_bench="libncurses-dev util-linux"
 # What make web needs besides the build: the WebSocket server, script(1), and the page's font
 # with the box, shade and block glyphs. npm comes with the machine's Node.js, so it is not
@@ -29,6 +31,7 @@ for group in "$@"; do
         bench) wanted="$wanted $packages_build $packages_test $packages_bench" ;;
         fuzz) wanted="$wanted $packages_build $packages_test $packages_fuzz" ;;
         web) wanted="$wanted $packages_build $packages_web" ;;
+        deb) wanted="$wanted $packages_build $packages_deb" ;;
         *) echo "unknown package group: $group" >&2; exit 2 ;;
     esac
 done

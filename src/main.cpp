@@ -10,8 +10,10 @@
 #include "form/run_form.hpp"
 #include "host/archive_folder.hpp"
 #include "host/caller_terminal.hpp"
+#include "host/command_line.hpp"
 #include "host/fd_stream.hpp"
 #include "host/headless_display.hpp"
+#include "host/idle_limit.hpp"
 #include "host/key_decoder.hpp"
 #include "host/posix_file_system.hpp"
 #include "host/settings_file.hpp"
@@ -35,7 +37,9 @@ constexpr OsVersion kHostVersion{3, 30};
 // end of a redirected input is how a scripted run ends, and is not.
 std::string endingNote(const RunResult& result, bool inputIsConsole) {
     std::string note;
-    if (result.ending == RunEnding::failureTrapped)
+    if (idle_limit::expired())
+        note = idle_limit::expiryNote();
+    else if (result.ending == RunEnding::failureTrapped)
         note = std::string(failureText(result.failureNumber));
     else if (result.ending == RunEnding::interrupted && result.signal != 0)
         note = result.signal == 1 ? "the terminal hung up" : "the run was terminated";
@@ -55,8 +59,12 @@ std::string cannotDrawNote(const TerminalCapabilities& capabilities) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     openClosedStandardDescriptors();
+    if (const auto answer = commandLineAnswer(argc, argv)) {
+        FdStream(STDOUT_FILENO).write(*answer);
+        return 0;
+    }
     const bool inputIsConsole = ::isatty(STDIN_FILENO) == 1;
     const bool outputIsConsole = ::isatty(STDOUT_FILENO) == 1;
     FdStream standardOutput(STDOUT_FILENO);
@@ -107,6 +115,8 @@ int main() {
         screen.putControl(7);
         display->present(screen);
     };
+
+    if (settings.settings.idleMinutes) idle_limit::set(*settings.settings.idleMinutes, ringBell);
 
     std::unique_ptr<KeySource> keys;
     if (caller.keysFromTerminal()) {

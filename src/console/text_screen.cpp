@@ -302,7 +302,7 @@ void TextScreen::writePlain(std::string_view text) {
     cursorShape_ = CursorShape::hidden;
 }
 
-void TextScreen::endOfRun() {
+void TextScreen::switchOffKeyLine() {
     if (keyLineShown_) {
         keyLineShown_ = false;
         blankRow(kRows);

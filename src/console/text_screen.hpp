@@ -59,9 +59,9 @@ public:
     // instead while it is redirected.
     void writePlain(std::string_view text);
 
-    // The end of the run: the page keeps its cells, but a function-key line still shown is
-    // switched off.
-    void endOfRun();
+    // A function-key line still shown on row 25 is blanked; every other cell stays. The run
+    // does this as it ends.
+    void switchOffKeyLine();
 
     // --- what the display and the keyboard read ------------------------------------------
     int cursorRow() const { return cursorRow_; }

@@ -4,6 +4,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "console/ascii_case.hpp"
 #include "run/failure.hpp"
 
 namespace briq {
@@ -13,12 +14,6 @@ namespace {
 std::string baseName(const std::string& path) {
     const auto slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string lowerCase(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
 }
 
 }  // namespace
@@ -48,7 +43,7 @@ std::string MemoryFileSystem::currentDirectory() {
 std::string MemoryFileSystem::findNameAnyCase(const std::string& name) {
     if (files.count(name)) return name;
     for (const auto& [candidate, content] : files)
-        if (lowerCase(candidate) == lowerCase(name)) return candidate;
+        if (ascii::equalAnyCase(candidate, name)) return candidate;
     return name;
 }
 

@@ -34,18 +34,20 @@ constexpr std::array<Prompt, 10> kPrompts{{
 struct Step {
     enum class Kind { bright, grey, locate, blanks, prompt, trapEndOfRun, read };
     Kind kind;
-    int a = 0;  // row, number of blanks, or prompt number
-    int b = 0;  // column
-    std::string RequestAnswers::*field = nullptr;
+    int row = 0;     // locate
+    int column = 0;  // locate
+    int count = 0;   // blanks
+    int prompt = 0;  // prompt: its number, 1 to 10
+    std::string RequestAnswers::*field = nullptr;  // read
 };
 
 using K = Step::Kind;
 using R = RequestAnswers;
 
-constexpr Step locate(int row, int column) { return {K::locate, row, column}; }
-constexpr Step blanks(int count) { return {K::blanks, count}; }
-constexpr Step prompt(int number) { return {K::prompt, number}; }
-constexpr Step read(std::string R::*field) { return {K::read, 0, 0, field}; }
+constexpr Step locate(int row, int column) { return {.kind = K::locate, .row = row, .column = column}; }
+constexpr Step blanks(int count) { return {.kind = K::blanks, .count = count}; }
+constexpr Step prompt(int number) { return {.kind = K::prompt, .prompt = number}; }
+constexpr Step read(std::string R::*field) { return {.kind = K::read, .field = field}; }
 constexpr Step kBright{K::bright};
 constexpr Step kGrey{K::grey};
 constexpr Step kTrapEndOfRun{K::trapEndOfRun};
@@ -84,7 +86,7 @@ std::string promptText(int number) {
 }
 
 RequestAnswers askQuestions(TextScreen& screen, Keyboard& keyboard, ErrorTrap& trap) {
-    trap.setLineNumber(stage::questionsToCredit);
+    trap.enterStage(stage::questionsToCredit);
     RequestAnswers answers;
     for (const Step& step : kSteps) {
         switch (step.kind) {
@@ -95,13 +97,13 @@ RequestAnswers askQuestions(TextScreen& screen, Keyboard& keyboard, ErrorTrap& t
                 screen.setColour(7, 0);
                 break;
             case K::locate:
-                screen.locate(step.a, step.b);
+                screen.locate(step.row, step.column);
                 break;
             case K::blanks:
-                screen.printLine(std::string(static_cast<std::size_t>(step.a), ' '));
+                screen.printLine(std::string(static_cast<std::size_t>(step.count), ' '));
                 break;
             case K::prompt:
-                screen.printLine(promptText(step.a));
+                screen.printLine(promptText(step.prompt));
                 break;
             case K::trapEndOfRun:
                 trap.setTrap(TrapTarget::endOfRun);

@@ -3,6 +3,7 @@
 #include <new>
 #include <optional>
 
+#include "console/ascii_case.hpp"
 #include "run/failure.hpp"
 
 namespace briq {
@@ -45,13 +46,6 @@ void forEachPiece(const RequestAnswers& answers, Sink&& sink) {
     }
 }
 
-std::string upperCase(std::string_view name) {
-    std::string upper(name);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return upper;
-}
-
 FileSystem::Handle openOrCreate(FileSystem& files, const std::string& path) {
     if (auto handle = files.openExistingForWriting(path)) return *handle;
     files.createEmpty(path);
@@ -72,7 +66,7 @@ void RequestFile::open(FileSystem& files) {
     try {
         path = files.currentDirectory();
         if (path.empty() || path.back() != '/') path += '/';
-        path += upperCase(fileName);
+        path += ascii::upperCase(fileName);
     } catch (const std::bad_alloc&) {
         raiseFailure(failure::outOfMemory);
     }

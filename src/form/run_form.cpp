@@ -56,7 +56,7 @@ private:
             case FailureRoute::report:
                 break;
         }
-        reportFailure(failure, trap_.lineNumber());
+        reportFailure(failure, trap_.currentStage());
         return endRun(true, {RunEnding::failureReported, failure.number()});
     }
 
@@ -67,7 +67,7 @@ private:
     }
 
     RunResult missingPictureReport() {
-        trap_.setLineNumber(stage::missingPictureReport);
+        trap_.enterStage(stage::missingPictureReport);
         try {
             host_.screen.printLine("could not locate 'BRiQ-REQ.DAT'");
             host_.screen.printLine("exiting");
@@ -77,12 +77,12 @@ private:
         return endRun(false, {RunEnding::missingPicture});
     }
 
-    void reportFailure(const Failure& failure, int lineNumber) {
-        host_.screen.writePlain(failureReportText(failure.number(), lineNumber, failure.address()));
+    void reportFailure(const Failure& failure, int stageNumber) {
+        host_.screen.writePlain(failureReportText(failure.number(), stageNumber, failure.address()));
     }
 
     RunResult endRun(bool withPause, RunResult result) {
-        trap_.setLineNumber(stage::ending);
+        trap_.enterStage(stage::ending);
         trap_.startHandling();
         if (request_.isOpen()) {
             try {
@@ -97,7 +97,7 @@ private:
             }
         }
         if (withPause && host_.inputIsConsole && host_.outputIsConsole) pause();
-        host_.screen.endOfRun();
+        host_.screen.switchOffKeyLine();
         host_.display.handBack(host_.screen);
         return result;
     }

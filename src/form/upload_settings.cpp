@@ -1,22 +1,25 @@
 #include "form/upload_settings.hpp"
 
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <optional>
 
+#include "console/ascii_case.hpp"
 #include "console/cp437.hpp"
+#include "console/utf8.hpp"
 
 namespace briq {
 
 namespace {
 
 // How a value is taken: text shown on the page goes to code page 437; a path goes to the
-// file system byte for byte.
-enum class ValueKind { shownText, path };
+// file system byte for byte; minutes are a positive number.
+enum class ValueKind { shownText, path, minutes };
 
 struct SettingKey {
     std::string_view name;
-    std::string UploadSettings::*field;
+    std::string UploadSettings::*field;  // nullptr for the idle limit, which is a number
     ValueKind kind;
 };
 
@@ -26,6 +29,7 @@ constexpr SettingKey kKeys[] = {
     {"logonName", &UploadSettings::logonName, ValueKind::shownText},
     {"password", &UploadSettings::password, ValueKind::shownText},
     {"archiveFolder", &UploadSettings::archiveFolder, ValueKind::path},
+    {"idleMinutes", nullptr, ValueKind::minutes},
 };
 constexpr std::size_t kKeyCount = std::size(kKeys);
 
@@ -50,18 +54,10 @@ std::string_view trimBlanks(std::string_view text) {
     return text;
 }
 
-char foldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equalAnyCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (foldAscii(a[i]) != foldAscii(b[i])) return false;
-    return true;
-}
 
 std::optional<std::size_t> keyIndex(std::string_view key) {
     for (std::size_t i = 0; i < kKeyCount; ++i)
-        if (equalAnyCase(key, kKeys[i].name)) return i;
+        if (ascii::equalAnyCase(key, kKeys[i].name)) return i;
     return std::nullopt;
 }
 
@@ -73,33 +69,13 @@ bool echoable(std::string_view key) {
     return true;
 }
 
-// The next code point of UTF-8 text, taken off its front; empty when the text is not valid
-// UTF-8 there (bad lead or continuation byte, overlong form, surrogate, beyond U+10FFFF).
-std::optional<char32_t> takeCodePoint(std::string_view& text) {
-    auto byte = [&text](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
-    std::uint8_t lead = byte(0);
-    std::size_t length = lead < 0x80 ? 1 : lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3
-                       : lead < 0xF5 ? 4 : 0;
-    if (length == 0 || text.size() < length) return std::nullopt;
-    constexpr std::array<std::uint8_t, 5> kLeadMask{0, 0x7F, 0x1F, 0x0F, 0x07};
-    char32_t c = lead & kLeadMask[length];
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) return std::nullopt;
-        c = (c << 6) | (byte(i) & 0x3F);
-    }
-    constexpr std::array<char32_t, 5> kSmallest{0, 0, 0x80, 0x800, 0x10000};
-    if (c < kSmallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        return std::nullopt;
-    text.remove_prefix(length);
-    return c;
-}
-
-// The value in code page 437, when it is UTF-8 of characters that code page 437 has. ASCII
-// stays as it is, control characters included.
+// The value in code page 437, when it is well-formed UTF-8 (no bad lead or continuation
+// byte, overlong form, surrogate, nor beyond U+10FFFF) of characters that code page 437 has.
+// ASCII stays as it is, control characters included.
 std::optional<std::string> utf8ToCp437(std::string_view text) {
     std::string out;
     while (!text.empty()) {
-        std::optional<char32_t> c = takeCodePoint(text);
+        std::optional<char32_t> c = utf8::takeCodePoint(text);
         if (!c) return std::nullopt;
         if (*c < 0x80) {
             out += static_cast<char>(*c);
@@ -110,6 +86,18 @@ std::optional<std::string> utf8ToCp437(std::string_view text) {
         out += static_cast<char>(*b);
     }
     return out;
+}
+
+// A positive number written as plain decimals (10, 0.5, .25): no sign, exponent or name
+// such as inf, which the number reader would take too.
+std::optional<double> positiveMinutes(std::string_view text) {
+    if (text.empty() || text.find_first_not_of("0123456789.") != std::string_view::npos)
+        return std::nullopt;
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || !(value > 0))
+        return std::nullopt;
+    return value;
 }
 
 struct FoundValue {
@@ -132,6 +120,7 @@ private:
 
     std::string_view fileName_;
     std::array<FoundValue, kKeyCount> found_{};
+    std::optional<double> idleMinutes_;
     std::string error_;
 };
 
@@ -166,6 +155,11 @@ bool Parser::takeLine(std::size_t number, std::string_view line) {
                     " given twice (first on line " + std::to_string(found.line) + ")");
     }
     found = {number, trimBlanks(text.substr(equals + 1))};
+    if (kKeys[*index].kind == ValueKind::minutes) {
+        idleMinutes_ = positiveMinutes(found.text);
+        if (!idleMinutes_)
+            return fail(number, "idleMinutes must be a positive number of minutes, as 10 or 0.5");
+    }
     return true;
 }
 
@@ -179,10 +173,11 @@ UploadSettings Parser::settings() const {
     }
     UploadSettings settings;
     for (std::size_t i = 0; i < kKeyCount; ++i) {
-        if (found_[i].line == 0) continue;
+        if (found_[i].line == 0 || kKeys[i].field == nullptr) continue;
         const bool asConverted = allConverted && kKeys[i].kind == ValueKind::shownText;
         settings.*kKeys[i].field = asConverted ? *converted[i] : std::string(found_[i].text);
     }
+    settings.idleMinutes = idleMinutes_;
     return settings;
 }
 

@@ -3,8 +3,9 @@
 // briq-req.ini, a file of `key = value` lines.
 //
 // The file's rules:
-// - keys are boardName, boardNumber, logonName, password and archiveFolder, in any letter
-//   case; each at most once;
+// - keys are boardName, boardNumber, logonName, password, archiveFolder and idleMinutes,
+//   in any letter case; each at most once; idleMinutes is a positive decimal number (10,
+//   0.5);
 // - blanks and tabs around keys and values are dropped; everything between them is the value,
 //   '#', ';', '=' and quotes included, so passwords may hold any of them;
 // - a line whose first non-blank is '#' or ';' is a comment; blank lines are allowed; lines
@@ -15,6 +16,7 @@
 // - anything else (a section header, a line without '=', an unknown key, a NUL byte) makes
 //   the whole file an error, so a typo is never silently ignored.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +29,9 @@ struct UploadSettings {
     std::string password;
     // Where a copy of every complete request is kept; empty: nowhere. Not shown on the page.
     std::string archiveFolder;
+    // How long the run waits for a key at any wait before it ends; none: no limit. Not an
+    // upload detail, but a setting of the same file.
+    std::optional<double> idleMinutes;
 };
 
 struct UploadSettingsResult {

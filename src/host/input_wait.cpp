@@ -3,8 +3,11 @@
 #include <poll.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <limits>
 
+#include "host/idle_limit.hpp"
 #include "host/signals.hpp"
 #include "run/run_end.hpp"
 
@@ -13,11 +16,18 @@ namespace briq {
 InputReadiness waitForInput(int fd, std::optional<std::chrono::milliseconds> timeout) {
     pollfd watched[2] = {{signals::wakeDescriptor(), POLLIN, 0}, {fd, POLLIN, 0}};
     const nfds_t count = fd >= 0 ? 2 : 1;
-    const int wait = timeout ? static_cast<int>(std::max<long long>(0, timeout->count())) : -1;
+    timeout = idle_limit::capWait(timeout);
+    const int wait = timeout ? static_cast<int>(std::clamp<long long>(
+                                   timeout->count(), 0, std::numeric_limits<int>::max()))
+                             : -1;
     const int ready = ::poll(watched, count, wait);
-    if (ready == 0) return {};
-    if (ready < 0) return {false, errno == EINTR};  // a signal came before its wake-up byte
-    return {count == 2 && watched[1].revents != 0, watched[0].revents != 0};
+    // Nothing came in time; or a signal interrupted poll itself, before its wake-up byte.
+    const InputReadiness readiness =
+        ready == 0  ? InputReadiness{}
+        : ready < 0 ? InputReadiness{false, errno == EINTR}
+                    : InputReadiness{count == 2 && watched[1].revents != 0, watched[0].revents != 0};
+    idle_limit::afterWait(readiness.readable);
+    return readiness;
 }
 
 void actOnSignals(std::deque<KeyEvent>& keys, const std::function<void()>& onResize) {

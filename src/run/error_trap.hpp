@@ -33,13 +33,14 @@ public:
                                                      : FailureRoute::endOfRun;
     }
 
-    void setLineNumber(int lineNumber) { lineNumber_ = lineNumber; }
-    int lineNumber() const { return lineNumber_; }
+    // The stage the run is in: a report names it as its line.
+    void enterStage(int stageNumber) { stage_ = stageNumber; }
+    int currentStage() const { return stage_; }
 
 private:
     TrapTarget target_ = TrapTarget::noTrap;
     bool handling_ = false;
-    int lineNumber_ = stage::none;
+    int stage_ = stage::none;
 };
 
 }  // namespace briq

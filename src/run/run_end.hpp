@@ -10,9 +10,10 @@ struct BreakRequested {};
 [[noreturn]] void breakRun();
 
 // The run must end now, through the end of the run, without a message: the end of a
-// redirected standard input at the closing wait, or the host going away.
+// redirected standard input at the closing wait, the host going away, or no key for as long
+// as the idle limit allows.
 struct RunInterrupted {
-    enum class Cause { inputEnded, hangup, terminate, terminalGone };
+    enum class Cause { inputEnded, hangup, terminate, terminalGone, idle };
     Cause cause;
     int signal = 0;  // the signal's number for hangup and terminate
 };

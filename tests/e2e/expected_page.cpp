@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "console/cp437.hpp"
+#include "console/utf8.hpp"
 #include "host/terminal_glyphs.hpp"
 
 namespace briq::testing {
@@ -50,11 +51,7 @@ char32_t glyphShown(std::uint8_t character, VtermEncoding encoding) {
     return cp437::glyph(character);
 }
 
-std::string utf8(char32_t c) {
-    std::string out;
-    appendGlyph(out, c, true);
-    return out;
-}
+std::string utf8Of(char32_t c) { return utf8::encode(c); }
 
 const char* nameOf(CursorLook look) {
     switch (look) {
@@ -149,7 +146,7 @@ void usePcPalette(VtermScreen& terminal, VtermEncoding encoding) {
             const VtermCell shown = terminal.cell(row, column);
             const char32_t glyph = glyphShown(want.character, encoding);
             if (shown.character != glyph)
-                fault(row, column, "shows " + utf8(shown.character) + " instead of " + utf8(glyph));
+                fault(row, column, "shows " + utf8Of(shown.character) + " instead of " + utf8Of(glyph));
             const Rgb background = pcColour((want.attribute >> 4) & 7);
             if (shown.background != background)
                 fault(row, column, "background " + describe(shown.background) + " instead of " +

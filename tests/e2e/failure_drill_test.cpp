@@ -46,8 +46,6 @@ std::vector<std::string> longAnswers(std::size_t count) {
     return answers;
 }
 
-const std::vector<std::string> kLongest(14, std::string(255, 'W'));
-
 RequestAnswers asAnswers(const std::vector<std::string>& a) {
     return {a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9], a[10], a[11], a[12], a[13]};
 }
@@ -396,51 +394,19 @@ TEST_P(FailureDrill, EndsAsItsStageSays) {
 INSTANTIATE_TEST_SUITE_P(Faults, FailureDrill, ::testing::ValuesIn(kFaults),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// An older, longer request file and one of several blocks: whole blocks reach the disk while
-// the answers are written, the rest only at the end, and afterwards the file holds exactly
-// the new content.
-struct Writing {
-    const char* name;
-    std::vector<std::string> answers;
-    std::string oldContent;
-    std::size_t onDiskAtClosingWait;  // 0: the old content is still there
-    std::size_t finalSize;
-};
-
-void PrintTo(const Writing& writing, std::ostream* out) { *out << writing.name; }
-
-const Writing kWritings[] = {
-    {"older_and_longer_file", kSampleAnswers, std::string(5000, 'o'), 0, 365},
-    {"two_blocks_and_some", longAnswers(3), "", 1024, 1063},
-    {"longest_file", kLongest, std::string(4000, 'o'), 3584, 3868},
-};
-
-class RequestWriting : public ::testing::TestWithParam<Writing> {};
-
-TEST_P(RequestWriting, ReachesTheDiskInBlocksAndEndsWithExactlyTheNewContent) {
-    const Writing& writing = GetParam();
-    const std::string content = requestFileContent(asAnswers(writing.answers));
+// Over an older, longer request file the run leaves exactly the new content. How that
+// content reaches the disk, block by block, is the request file's own test.
+TEST(RequestWriting, AnOlderLongerFileEndsWithExactlyTheNewContent) {
     ScratchDirectory folder;
     fs::copy_file(BRIQ_SHIPPED_PICTURE, folder.file("briq-req.dat"));
-    if (!writing.oldContent.empty()) folder.write(kRequest, writing.oldContent);
-
+    folder.write(kRequest, std::string(5000, 'o'));
     PtyRun program(BRIQ_REQ_BINARY, {.directory = folder.path()});
-    ASSERT_TRUE(answerQuestions(program, writing.answers));
+    ASSERT_TRUE(answerQuestions(program, kSampleAnswers));
     ASSERT_TRUE(program.waitForText("logon as:")) << program.dump();
-    program.settle(milliseconds(50));
-    if (writing.onDiskAtClosingWait == 0) {
-        EXPECT_EQ(folder.read(kRequest), writing.oldContent);
-    } else {
-        EXPECT_EQ(folder.read(kRequest), content.substr(0, writing.onDiskAtClosingWait));
-    }
     program.type(" ");
     EXPECT_EQ(program.waitForExit(), 0) << program.dump();
-    EXPECT_EQ(content.size(), writing.finalSize);
-    EXPECT_EQ(folder.read(kRequest), content);
+    EXPECT_EQ(folder.read(kRequest), requestFileContent(asAnswers(kSampleAnswers)));
 }
-
-INSTANTIATE_TEST_SUITE_P(Files, RequestWriting, ::testing::ValuesIn(kWritings),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FailureDrillRedirected, EndOfInputWhileAnsweringEndsSilently) {
     ScratchDirectory folder;

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "console/cp437.hpp"
-#include "host/terminal_glyphs.hpp"
+#include "console/utf8.hpp"
 
 namespace briq::testing {
 
@@ -88,7 +88,7 @@ std::vector<std::string> instructionLines(const Upload& upload) {
 
 std::string utf8Of(const std::string& cp437Bytes) {
     std::string out;
-    for (char c : cp437Bytes) appendGlyph(out, cp437::glyph(static_cast<std::uint8_t>(c)), true);
+    for (char c : cp437Bytes) utf8::append(out, cp437::glyph(static_cast<std::uint8_t>(c)));
     return out;
 }
 

@@ -22,30 +22,13 @@
 #include <stdexcept>
 #include <thread>
 
+#include "console/utf8.hpp"
 
 namespace briq::testing {
 
 namespace {
 
 using std::chrono::milliseconds;
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 bool hasName(const std::vector<std::string>& environment, std::string_view name) {
     for (const std::string& entry : environment) {
@@ -549,7 +532,7 @@ std::string rowUtf8(const VtermScreen& screen, int row) {
     std::u32string text = screen.rowText(row);
     text.erase(text.find_last_not_of(U' ') + 1);
     std::string out;
-    for (char32_t c : text) appendUtf8(out, c);
+    for (char32_t c : text) utf8::append(out, c);
     return out;
 }
 

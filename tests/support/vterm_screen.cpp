@@ -1,6 +1,7 @@
 #include "support/vterm_screen.hpp"
 
 #include "console/cp437.hpp"
+#include "console/utf8.hpp"
 
 #include <vterm.h>
 
@@ -85,25 +86,6 @@ Rgb rgbOf(const VTermScreen* screen, VTermColor colour) {
     return {colour.rgb.red, colour.rgb.green, colour.rgb.blue};
 }
 
-void appendUtf8(std::string& out, char32_t c) {
-    auto put = [&out](unsigned v) { out += static_cast<char>(v); };
-    if (c < 0x80) {
-        put(c);
-    } else if (c < 0x800) {
-        put(0xC0 | (c >> 6));
-        put(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        put(0xE0 | (c >> 12));
-        put(0x80 | ((c >> 6) & 0x3F));
-        put(0x80 | (c & 0x3F));
-    } else {
-        put(0xF0 | (c >> 18));
-        put(0x80 | ((c >> 12) & 0x3F));
-        put(0x80 | ((c >> 6) & 0x3F));
-        put(0x80 | (c & 0x3F));
-    }
-}
-
 bool actedOnByBbsTerminals(unsigned char b) {
     return b == 0x00 || b == 0x07 || b == 0x08 || b == 0x09 || b == 0x0A || b == 0x0D ||
            b == 0x1B;
@@ -129,7 +111,7 @@ std::string VtermScreen::Impl::fromCp437(std::string_view bytes) {
                 out += ch;
                 if (b == 0x1B) cp437State = Cp437State::escape;
             } else {
-                appendUtf8(out, cp437::glyph(b));
+                utf8::append(out, cp437::glyph(b));
             }
             break;
         }
@@ -231,7 +213,7 @@ std::string VtermScreen::dump() const {
         std::array<char, 16> number{};
         std::snprintf(number.data(), number.size(), "%2d|", row);
         out += number.data();
-        for (char32_t c : text) appendUtf8(out, c);
+        for (char32_t c : text) utf8::append(out, c);
         out += '\n';
     }
     return out;

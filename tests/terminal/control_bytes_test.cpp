@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "console/utf8.hpp"
 #include "host/terminal_glyphs.hpp"
 #include "page_mirror.hpp"
 
@@ -78,18 +79,14 @@ StreamCheck check(std::string_view bytes, bool utf8, std::uint8_t data, bool bac
         char32_t glyph = b;
         std::size_t length = 1;
         if (utf8 && b >= 0x80) {
-            length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 0;
-            if (length == 0 || i + length > bytes.size()) {
+            const utf8::Decoded sent = utf8::decodeFront(bytes.substr(i));
+            if (sent.fault != utf8::Fault::none) {
                 fault(i, "broken UTF-8");
                 ++i;
                 continue;
             }
-            glyph = b & (0x7F >> length);
-            for (std::size_t k = 1; k < length; ++k) {
-                const auto next = static_cast<unsigned char>(bytes[i + k]);
-                if ((next & 0xC0) != 0x80) fault(i, "broken UTF-8");
-                glyph = (glyph << 6) | (next & 0x3F);
-            }
+            glyph = sent.codePoint;
+            length = sent.length;
             if (glyph >= 0x80 && glyph <= 0x9F) fault(i, "C1 control " + hex(glyph));
         } else if (b < 0x20 || b == 0x7F) {
             // Raw CP437 shows these as glyphs on BBS terminals, except the ones they act on;

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "console/cp437.hpp"
+#include "console/utf8.hpp"
 #include "host/terminal_glyphs.hpp"
 #include "host/terminal_pen.hpp"
 
@@ -22,11 +23,7 @@ int ansiIndexOf(int pc) {
     return kAnsi[pc & 7] + (pc & 8);
 }
 
-std::string utf8Of(char32_t c) {
-    std::string s;
-    appendGlyph(s, c, true);
-    return s;
-}
+std::string utf8Of(char32_t c) { return utf8::encode(c); }
 
 }  // namespace
 

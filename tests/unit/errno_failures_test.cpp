@@ -17,44 +17,33 @@ struct ErrnoCase {
 
 using S = FileStep;
 
+// Only the faults that cannot be made for real here: a full or read-only medium, a missing
+// disk, the host out of memory, or calls that fail only on a broken descriptor. The others
+// (a missing folder, a directory or a running program by that name, a link to itself, an
+// unclaimed device, no free handle, a file that may not grow, /dev/full, reads and writes the
+// kernel refuses) are made for real in posix_file_system_test.cpp.
 const ErrnoCase kCases[] = {
     // The picture: anything but a device error is "File not found" at open, "Bad file mode"
     // at read, whatever the cause.
-    {S::openPicture, ENOENT, 53},
-    {S::openPicture, EACCES, 53},
-    {S::openPicture, EMFILE, 53},
     {S::openPicture, ENOMEM, 53},
     {S::openPicture, EIO, 57},
     {S::openPicture, ENOMEDIUM, 71},
     {S::readPicture, EISDIR, 54},
     {S::readPicture, EINVAL, 54},
-    {S::readPicture, EIO, 57},
     {S::readPicture, EMEDIUMTYPE, 72},
     // Opening and creating the request file.
-    {S::createRequest, ENOENT, 76},
-    {S::createRequest, ENOTDIR, 76},
-    {S::openRequest, EACCES, 75},
-    {S::openRequest, EISDIR, 75},
-    {S::openRequest, EPERM, 75},
-    {S::createRequest, EACCES, 75},
     {S::openRequest, EROFS, 70},
-    {S::openRequest, ETXTBSY, 70},
     {S::openRequest, EAGAIN, 70},
-    {S::openRequest, EWOULDBLOCK, 70},
-    {S::openRequest, EMFILE, 67},
+    {S::openRequest, ENOMEM, 7},
     {S::createRequest, ENFILE, 67},
     {S::createRequest, ENOSPC, 67},
     {S::createRequest, EDQUOT, 67},
-    {S::openRequest, ENOMEM, 7},
     {S::createRequest, EINVAL, 75},
     // Writing out, cutting, seeking, closing.
-    {S::writeOut, ENOSPC, 61},
     {S::writeOut, EDQUOT, 61},
-    {S::writeOut, EFBIG, 61},
     {S::writeOut, EACCES, 75},
     {S::writeOut, EBADF, 75},
     {S::writeOut, EROFS, 70},
-    {S::writeOut, EIO, 57},
     {S::writeOut, ENXIO, 68},
     {S::writeOut, ENODEV, 68},
     {S::cut, EPERM, 75},
@@ -67,7 +56,7 @@ const ErrnoCase kCases[] = {
     {S::close, EBADF, 57},
 };
 
-TEST(ErrnoFailures, EachStepGivesItsFailure) {
+TEST(ErrnoFailures, FaultsThatCannotBeMadeHereGiveTheirFailures) {
     for (const ErrnoCase& c : kCases) {
         EXPECT_EQ(failureForErrno(c.step, c.error), c.failure)
             << "step " << static_cast<int>(c.step) << ", errno " << c.error;

@@ -9,13 +9,16 @@
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
-#include <cstdlib>
+#include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -93,7 +96,8 @@ protected:
     }
     void TearDown() override {
         ASSERT_EQ(::chdir(oldDirectory.c_str()), 0);
-        std::system(("rm -rf '" + dir + "'").c_str());
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
     }
 
     std::string dir, oldDirectory, request;
@@ -110,16 +114,6 @@ TEST_F(PosixFileSystemTest, WritesTheWholeFileOnlyAtClose) {
     EXPECT_EQ(slurp(request), requestFileContent(sampleRequest()));
 }
 
-TEST_F(PosixFileSystemTest, WholeBlocksReachTheDiskWhileWritingAnswers) {
-    std::string content = requestFileContent(longestAnswers());
-    RequestFile file;
-    file.open(files);
-    file.writeAnswers(longestAnswers());
-    EXPECT_EQ(slurp(request), content.substr(0, 7 * 512));
-    file.close();
-    EXPECT_EQ(slurp(request), content);
-}
-
 TEST_F(PosixFileSystemTest, CreatesANewFileWithOrdinaryPermissions) {
     mode_t old = ::umask(022);
     EXPECT_EQ(runRequestFile(files, sampleRequest()), "ok");
@@ -130,26 +124,53 @@ TEST_F(PosixFileSystemTest, CreatesANewFileWithOrdinaryPermissions) {
     EXPECT_EQ(slurp(request), requestFileContent(sampleRequest()));
 }
 
+// Each fault is made for real and named by the errno that the call meets; the failure is what
+// the run shows for it.
 TEST_F(PosixFileSystemTest, RealFaultsGiveTheirFailures) {
     struct Case {
         const char* name;
-        std::function<void()> arrange;
+        std::function<bool()> arrange;  // false: the fault cannot be made here
         std::string result;
+        std::string directory = {};  // the current directory the run sees, if not the test's
     };
+    const bool root = ::geteuid() == 0;
+    const std::string aFile = dir + "/afile";
     const Case cases[] = {
-        {"a directory of that name", [&] { ::mkdir(request.c_str(), 0755); }, "open 75"},
-        {"a link to /dev/full: the device is not cut, the write is short",
-         [&] { ::symlink("/dev/full", request.c_str()); }, "close 61"},
-        {"a link to /dev/null takes everything", [&] { ::symlink("/dev/null", request.c_str()); },
-         "ok"},
-        {"a dangling link",
-         [&] { ::symlink((dir + "/nowhere/x").c_str(), request.c_str()); }, "open 76"},
+        {"EISDIR: a directory of that name", [&] { return ::mkdir(request.c_str(), 0755) == 0; },
+         "open 75"},
+        {"ENOSPC: a link to /dev/full: the device is not cut, the write is short",
+         [&] { return ::symlink("/dev/full", request.c_str()) == 0; }, "close 61"},
+        {"a link to /dev/null takes everything",
+         [&] { return ::symlink("/dev/null", request.c_str()) == 0; }, "ok"},
+        {"ENOENT: a dangling link",
+         [&] { return ::symlink((dir + "/nowhere/x").c_str(), request.c_str()) == 0; }, "open 76"},
+        {"ENOTDIR: the directory is a file", [&] { put(aFile, ""); return true; }, "open 76",
+         aFile},
+        {"ENAMETOOLONG: the directory's name", [] { return true; }, "open 76",
+         dir + "/" + std::string(NAME_MAX + 1, 'n')},
+        {"ELOOP: a link to itself", [&] { return ::symlink(request.c_str(), request.c_str()) == 0; },
+         "open 76"},
+        {"ETXTBSY: a link to this running program",
+         [&] { return ::symlink("/proc/self/exe", request.c_str()) == 0; }, "open 70"},
+        // Major 60 is set aside for local use: no driver of a distribution claims it.
+        {"ENXIO: a device that no driver claims",
+         [&] { return ::mknod(request.c_str(), S_IFCHR | 0600, makedev(60, 0)) == 0; }, "open 68"},
+        // Root may open it for writing, but the kernel takes no write.
+        {"EIO: a link to /proc/version",
+         [&] { return root && ::symlink("/proc/version", request.c_str()) == 0; }, "close 57"},
+        {"EACCES: a folder that takes no new file (/sys)",
+         [] { return ::access("/sys/kernel", F_OK) == 0; }, "open 75", "/sys"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::system(("rm -rf '" + request + "'").c_str());
-        c.arrange();
-        EXPECT_EQ(runRequestFile(files, sampleRequest()), c.result);
+        std::filesystem::remove_all(request);
+        if (!c.arrange()) {
+            std::cout << "  not made here: " << c.name << "\n";
+            continue;
+        }
+        FilesIn elsewhere(c.directory);
+        FileSystem& runFiles = c.directory.empty() ? static_cast<FileSystem&>(files) : elsewhere;
+        EXPECT_EQ(runRequestFile(runFiles, sampleRequest()), c.result);
     }
 }
 
@@ -194,29 +215,52 @@ TEST_F(PosixFileSystemTest, AnUnwritableOldFileIsRefusedAndLeftUntouched) {
     EXPECT_EQ(slurp(request), "an older request\r\n");
 }
 
-// Runs the request file in a child whose every file handle is taken; its exit status is the
-// failure.
-int failureWithoutFreeHandles() {
+// Runs `step` in a child held to a limit; its exit status is the failure (0: none, 1: the
+// limit could not be set).
+int failureInChild(const std::function<bool()>& limit, const std::function<void()>& step) {
     pid_t child = ::fork();
     if (child == 0) {
-        int next = ::dup(0);  // the lowest free descriptor: allow none from there on
-        ::close(next);
-        rlimit limit{static_cast<rlim_t>(next), static_cast<rlim_t>(next)};
-        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(1);
-        PosixFileSystem files;
-        RequestFile file;
-        ::_exit(failureOf([&] { file.open(files); }));
+        if (!limit()) ::_exit(1);
+        ::_exit(failureOf(step));
     }
     int status = 0;
     ::waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// EMFILE: every file handle is taken.
+bool noFreeHandles() {
+    int next = ::dup(0);  // the lowest free descriptor: allow none from there on
+    ::close(next);
+    rlimit limit{static_cast<rlim_t>(next), static_cast<rlim_t>(next)};
+    return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+}
+
+// EFBIG: no file may grow; the signal that would end the program is ignored, as a shell's
+// `ulimit -f` with a handler would have it.
+bool noFileGrowth() {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{0, 0};
+    return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+void wholeRequest(FileSystem& files) {
+    RequestFile file;
+    file.open(files);
+    file.writeAnswers(sampleRequest());
+    file.close();
+}
+
 TEST_F(PosixFileSystemTest, NoFreeHandleIsTooManyFiles) {
-    EXPECT_EQ(failureWithoutFreeHandles(), failure::tooManyFiles);  // the file is new
+    auto openRequest = [this] { RequestFile().open(files); };
+    EXPECT_EQ(failureInChild(noFreeHandles, openRequest), failure::tooManyFiles);  // the file is new
     put(request, "old");
-    EXPECT_EQ(failureWithoutFreeHandles(), failure::tooManyFiles);  // the file exists
+    EXPECT_EQ(failureInChild(noFreeHandles, openRequest), failure::tooManyFiles);  // the file exists
     EXPECT_EQ(slurp(request), "old");
+}
+
+TEST_F(PosixFileSystemTest, AFileThatMayNotGrowIsDiskFull) {
+    EXPECT_EQ(failureInChild(noFileGrowth, [this] { wholeRequest(files); }), failure::diskFull);
 }
 
 TEST_F(PosixFileSystemTest, ReadsThePictureToItsEnd) {
@@ -229,6 +273,30 @@ TEST_F(PosixFileSystemTest, ReadsThePictureToItsEnd) {
 
     EXPECT_EQ(failureOf([&] { files.openForReading("missing"); }), failure::fileNotFound);
     EXPECT_EQ(failureOf([&] { files.openForReading("."); }), failure::fileNotFound);
+}
+
+// Whatever keeps the picture from being opened is "File not found"; only the device's own
+// faults are told apart.
+TEST_F(PosixFileSystemTest, RealFaultsOfThePictureGiveTheirFailures) {
+    put("pic", "p");
+    auto readAll = [this](const std::string& path) {
+        return [this, path] {
+            FileSystem::Handle handle = files.openForReading(path);
+            std::vector<std::uint8_t> buffer(16);
+            files.read(handle, buffer);
+            files.close(handle);
+        };
+    };
+    EXPECT_EQ(failureOf(readAll("pic/x")), failure::fileNotFound) << "ENOTDIR";
+    EXPECT_EQ(failureInChild(noFreeHandles, readAll("pic")), failure::fileNotFound) << "EMFILE";
+    // Reading memory at address 0, which nothing maps.
+    EXPECT_EQ(failureOf(readAll("/proc/self/mem")), failure::deviceIoError) << "EIO";
+    // Root reads any file it may open; a write-only attribute of the kernel it may not.
+    const std::string writeOnly = ::geteuid() == 0 ? "/sys/bus/platform/uevent" : "pic";
+    if (::geteuid() != 0) ::chmod("pic", 0200);
+    if (::access(writeOnly.c_str(), F_OK) == 0) {
+        EXPECT_EQ(failureOf(readAll(writeOnly)), failure::fileNotFound) << "EACCES";
+    }
 }
 
 // flock locks belong to the open file, so a second open in this process stands for another

@@ -196,6 +196,8 @@ TEST(RequestFile, ReachesTheDiskInWholeBlocksThenTheRestAtClose) {
                                                     "close 7"}},
         {"one byte more", fileOfSize(513), {"cut 7 at 0", "write 7 512"},
          {"write 7 1", "seek 7", "close 7"}},
+        {"two blocks and some", {std::string(255, 'a'), std::string(255, 'b'), std::string(255, 'c')},
+         {"cut 7 at 0", "write 7 512", "write 7 512"}, {"write 7 39", "seek 7", "close 7"}},
         {"longest", everyAnswer(std::string(255, 'W')), sevenBlocks,
          {"write 7 284", "seek 7", "close 7"}},
     };

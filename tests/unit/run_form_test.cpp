@@ -181,7 +181,7 @@ TEST(RunForm, FailureInAStepAfterThePictureIsTrappedOrReported) {
     FormRun late({ch('k')});
     const RunResult result = late.run([](RunHost&, ErrorTrap& trap, RequestFile&) {
         trap.startHandling();
-        trap.setLineNumber(20);
+        trap.enterStage(20);
         raiseFailure(99);
     });
     EXPECT_EQ(result.ending, RunEnding::failureReported);

@@ -218,7 +218,7 @@ TEST(TextScreen, EndOfRunSwitchesTheKeyLineOff) {
     TextScreen screen;
     screen.clear();
     screen.toggleKeyLine();
-    screen.endOfRun();
+    screen.switchOffKeyLine();
     EXPECT_FALSE(screen.keyLineShown());
     EXPECT_EQ(rowText(screen, 25), std::string(80, ' '));
 }

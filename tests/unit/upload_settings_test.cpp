@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -26,7 +26,7 @@ struct GoodCase {
 bool operator==(const UploadSettings& a, const UploadSettings& b) {
     return a.boardName == b.boardName && a.boardNumber == b.boardNumber &&
            a.logonName == b.logonName && a.password == b.password &&
-           a.archiveFolder == b.archiveFolder;
+           a.archiveFolder == b.archiveFolder && a.idleMinutes == b.idleMinutes;
 }
 
 TEST(UploadSettingsParse, GoodFiles) {
@@ -54,6 +54,8 @@ TEST(UploadSettingsParse, GoodFiles) {
         {"UTF-8 outside code page 437: every value byte for byte",
          "boardName = \xE2\x82\xAC\npassword = \xC3\xA9\n",
          {"\xE2\x82\xAC", "", "BRiQAPP", "\xC3\xA9"}},
+        {"idle limit in whole minutes", "idleMinutes = 10\n", {"", "", "BRiQAPP", "", "", 10.0}},
+        {"idle limit in a fraction", "IDLEMINUTES=.25\r\n", {"", "", "BRiQAPP", "", "", 0.25}},
         {"CR alone ends a line, as old editors write; CR CR LF is a line and a blank one",
          "# Mac\rboardName = Harbour\rpassword = pw\r\r\nlogonName = G\r",
          {"Harbour", "", "G", "pw"}},
@@ -79,7 +81,7 @@ TEST(UploadSettingsParse, BadFilesGiveOneLineNamingFileAndLineButNoValue) {
     const BadCase cases[] = {
         {"boardName = x\n\npasword = hunter2\n",
          "briq-req.ini line 3: unknown key 'pasword' (expected boardName, boardNumber, "
-         "logonName, password or archiveFolder)"},
+         "logonName, password, archiveFolder or idleMinutes)"},
         {"[upload]\n", "briq-req.ini line 1: expected 'key = value', a comment (# or ;) or a "
                        "blank line"},
         {"hunter2\n", "briq-req.ini line 1: expected 'key = value', a comment (# or ;) or a "
@@ -89,9 +91,13 @@ TEST(UploadSettingsParse, BadFilesGiveOneLineNamingFileAndLineButNoValue) {
          "briq-req.ini line 2: key 'password' given twice (first on line 1)"},
         {"password = hun\0ter2\n"s, "briq-req.ini line 1: holds a NUL byte (the file must be "
                                      "plain text)"},
+        {"password = hunter2\nidleMinutes = 0\n",
+         "briq-req.ini line 2: idleMinutes must be a positive number of minutes, as 10 or 0.5"},
+        {"idleMinutes = 1e3\n",
+         "briq-req.ini line 1: idleMinutes must be a positive number of minutes, as 10 or 0.5"},
         {"my\xFFkey = hunter2\n",
          "briq-req.ini line 1: unknown key (expected boardName, boardNumber, logonName, "
-         "password or archiveFolder)"},
+         "password, archiveFolder or idleMinutes)"},
     };
     for (const BadCase& c : cases) {
         UploadSettingsResult result = parseUploadSettings(c.content, "briq-req.ini");
@@ -118,7 +124,10 @@ protected:
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         dir = pattern;
     }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
     void put(const std::string& name, const std::string& content) {
         std::ofstream(dir + "/" + name, std::ios::binary) << content;
     }
@@ -147,7 +156,7 @@ TEST_F(SettingsFileTest, ErrorsNameTheFile) {
     const Case cases[] = {
         {"bad line", [&] { put("briq-req.ini", "\n\nboard = x\n"); },
          dir + "/briq-req.ini line 3: unknown key 'board' (expected boardName, boardNumber, "
-               "logonName, password or archiveFolder)"},
+               "logonName, password, archiveFolder or idleMinutes)"},
         {"a directory", [&] { ::mkdir((dir + "/briq-req.ini").c_str(), 0755); },
          dir + "/briq-req.ini: not a regular file"},
         {"a pipe", [&] { ::mkfifo((dir + "/briq-req.ini").c_str(), 0644); },
@@ -157,7 +166,7 @@ TEST_F(SettingsFileTest, ErrorsNameTheFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::system(("rm -rf '" + dir + "/briq-req.ini'").c_str());
+        std::filesystem::remove_all(dir + "/briq-req.ini");
         c.arrange();
         UploadSettingsResult result = loadUploadSettings(dir);
         EXPECT_EQ(result.error, c.error);

@@ -1,8 +1,8 @@
 #include "pic/art_import.hpp"
 
 #include <algorithm>
-#include <cctype>
 
+#include "console/ascii_case.hpp"
 #include "pic/ansi_reader.hpp"
 #include "pic/binary_reader.hpp"
 #include "pic/input_error.hpp"
@@ -94,9 +94,7 @@ ArtImport importArt(std::span<const std::uint8_t> file, ArtFormat format) {
 }
 
 std::optional<ArtFormat> formatOfWord(std::string_view word) {
-    std::string lower(word);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string lower = ascii::lowerCase(word);
     if (lower == "ans") return ArtFormat::ansi;
     if (lower == "bin") return ArtFormat::binary;
     if (lower == "xb") return ArtFormat::xbin;

@@ -1,10 +1,9 @@
 #include "pic/export_command.hpp"
 
-#include <algorithm>
-#include <cctype>
 #include <optional>
 #include <string>
 
+#include "console/ascii_case.hpp"
 #include "pic/art_writers.hpp"
 #include "pic/command_line.hpp"
 #include "pic/file_io.hpp"
@@ -20,9 +19,7 @@ namespace {
 enum class ExportFormat { binary, ansi, png };
 
 std::optional<ExportFormat> exportFormatOfWord(std::string_view word) {
-    std::string lower(word);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string lower = ascii::lowerCase(word);
     if (lower == "bin") return ExportFormat::binary;
     if (lower == "ans") return ExportFormat::ansi;
     if (lower == "png") return ExportFormat::png;

@@ -3,10 +3,11 @@
 #include <ansilove.h>
 #include <sys/mman.h>
 
+#include <array>
 #include <stdexcept>
 #include <string>
 
-#include "pic/page_palette.hpp"
+#include "console/page_palette.hpp"
 
 namespace briq::pic {
 
@@ -27,7 +28,10 @@ std::vector<std::uint8_t> xbinOf(std::span<const PictureCell> cells) {
     xbin.push_back(static_cast<std::uint8_t>(rows >> 8));
     xbin.push_back(kCellHeightPixels);
     xbin.push_back(kPaletteFlag);
-    for (const auto& colour : kPagePalette) xbin.insert(xbin.end(), colour.begin(), colour.end());
+    for (const PageColour& colour : kPagePalette) {
+        const std::array<std::uint8_t, 3> levels = colour.sixBitLevels();
+        xbin.insert(xbin.end(), levels.begin(), levels.end());
+    }
     for (const PictureCell& cell : cells) {
         xbin.push_back(cell.character);
         // An XBin takes bit 7 for a bright background; on the page it is blink.

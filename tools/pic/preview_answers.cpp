@@ -2,6 +2,7 @@
 
 #include "console/cp437.hpp"
 #include "console/field_rules.hpp"
+#include "console/utf8.hpp"
 
 namespace briq::pic {
 
@@ -11,24 +12,14 @@ namespace {
 // lacks. Bytes that are not UTF-8 are taken as code page 437 already.
 std::optional<std::string> cp437Of(const std::string& line) {
     std::string out;
-    for (std::size_t i = 0; i < line.size();) {
-        const auto lead = static_cast<unsigned char>(line[i]);
-        const int length = lead < 0x80         ? 1
-                           : (lead >> 5) == 6  ? 2
-                           : (lead >> 4) == 14 ? 3
-                           : (lead >> 3) == 30 ? 4
-                                               : 0;
-        if (length == 0 || i + static_cast<std::size_t>(length) > line.size()) return line;
-        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-        for (int k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(line[i + static_cast<std::size_t>(k)]);
-            if ((next & 0xC0) != 0x80) return line;
-            c = (c << 6) | (next & 0x3F);
-        }
-        std::optional<std::uint8_t> byte = cp437::fromUnicode(c);
+    for (std::string_view rest = line; !rest.empty();) {
+        // Overlong forms, surrogates and values beyond Unicode are read for what they hold.
+        const utf8::Decoded character = utf8::decodeFront(rest);
+        if (!character.complete()) return line;
+        std::optional<std::uint8_t> byte = cp437::fromUnicode(character.codePoint);
         if (!byte) return std::nullopt;
         out += static_cast<char>(*byte);
-        i += static_cast<std::size_t>(length);
+        rest.remove_prefix(character.length);
     }
     return out;
 }

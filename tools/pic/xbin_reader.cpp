@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "console/page_palette.hpp"
 #include "pic/input_error.hpp"
-#include "pic/page_palette.hpp"
 #include "pic/raw_cells.hpp"
 
 namespace briq::pic {
@@ -95,8 +95,9 @@ void XBinReader::readPalette() {
     auto palette = need(kPaletteBytes, "the XBin palette");
     std::string differing;
     for (std::size_t colour = 0; colour < kPagePalette.size(); ++colour) {
+        const std::array<std::uint8_t, 3> levels = kPagePalette[colour].sixBitLevels();
         for (std::size_t primary = 0; primary < 3; ++primary) {
-            if (palette[colour * 3 + primary] == kPagePalette[colour][primary]) continue;
+            if (palette[colour * 3 + primary] == levels[primary]) continue;
             differing += (differing.empty() ? "" : ", ") + std::to_string(colour);
             break;
         }
