@@ -1,8 +1,12 @@
 // Key-to-echo latency on a pseudo-terminal: the form typing an answer against a raw-mode
 // program that only writes each byte back, measured turn about in the same run so that the
-// machine's mood is the same for both.
+// machine's mood is the same for both; once as the scheduler likes, once with the benchmark
+// and both programs on one CPU, where every step of the way takes its turn on the same core.
+
+#include <sched.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -37,15 +41,18 @@ bool timeKey(PtyChild& child, char key, Sampled& into) {
     return true;
 }
 
-}  // namespace
-
-int main() {
-    const int keys = static_cast<int>(numberFromEnvironment("BRIQ_BENCH_KEYS", 300));
+// One round of `keys` keys, the form and the echo program turn about; on one CPU when given.
+int round(int keys, std::optional<int> cpu) {
+    const std::string how = cpu ? "pinned to CPU " + std::to_string(*cpu) : "unpinned";
+    if (cpu && !pinToCpu(*cpu)) {
+        report({"latency", how, "could not pin", "", Verdict::miss});
+        return 1;
+    }
     PictureDirectory folder(BRIQ_SHIPPED_PICTURE);
-    PtyChild form(BRIQ_REQ_BINARY, programEnvironment(true), folder.path());
-    PtyChild echo(BRIQ_ECHO_BINARY, programEnvironment(true), folder.path());
+    PtyChild form(BRIQ_REQ_BINARY, programEnvironment(true), folder.path(), cpu);
+    PtyChild echo(BRIQ_ECHO_BINARY, programEnvironment(true), folder.path(), cpu);
     if (!form.readUntilSeen("Choose the artist", milliseconds(5000))) {
-        report({"latency", "start", "the first question never came", "", Verdict::miss});
+        report({"latency", how + ": start", "the first question never came", "", Verdict::miss});
         return 1;
     }
     form.readUntilQuiet(milliseconds(100), milliseconds(100));
@@ -56,7 +63,7 @@ int main() {
         bool ok = (i % 2 == 0) ? timeKey(form, key, formTimes) && timeKey(echo, key, echoTimes)
                                : timeKey(echo, key, echoTimes) && timeKey(form, key, formTimes);
         if (!ok) {
-            report({"latency", "keys", "a key got no answer within 2 s", "", Verdict::miss});
+            report({"latency", how + ": keys", "a key got no answer within 2 s", "", Verdict::miss});
             return 1;
         }
         if ((i + 1) % kAnswerLength == 0) {
@@ -66,12 +73,32 @@ int main() {
     }
     const double formMedian = formTimes.at(0.5), echoMedian = echoTimes.at(0.5);
     char text[160];
-    std::snprintf(text, sizeof text, "median %.0f us, p90 %.0f us", formMedian, formTimes.at(0.9));
-    report({"latency", "form, key to echo (" + std::to_string(keys) + " keys)", text, "", Verdict::info});
-    std::snprintf(text, sizeof text, "median %.0f us, p90 %.0f us", echoMedian, echoTimes.at(0.9));
-    report({"latency", "raw echo program, key to echo", text, "", Verdict::info});
+    std::snprintf(text, sizeof text, "median %.0f us, p95 %.0f us", formMedian, formTimes.at(0.95));
+    report({"latency", how + ": form, key to echo (" + std::to_string(keys) + " keys)", text, "", Verdict::info});
+    std::snprintf(text, sizeof text, "median %.0f us, p95 %.0f us", echoMedian, echoTimes.at(0.95));
+    report({"latency", how + ": raw echo program, key to echo", text, "", Verdict::info});
     const double over = formMedian / echoMedian;
-    report({"latency", "form median / echo median", ratio(over) + " x", "<= 1.5 x",
-            verdictOf(over <= 1.5)});
+    const double limit = cpu ? 1.2 : 1.5;
+    report({"latency", how + ": form median / echo median", ratio(over) + " x",
+            "<= " + ratio(limit).substr(0, 3) + " x", verdictOf(over <= limit)});
     return 0;
+}
+
+}  // namespace
+
+int main() {
+    const int keys = static_cast<int>(numberFromEnvironment("BRIQ_BENCH_KEYS", 300));
+    int failures = round(keys, std::nullopt);
+    // The last CPU this process may use, unless BRIQ_BENCH_CPU names one: the first is where
+    // the kernel tends to handle its interrupts and work items, which would be timed too.
+    cpu_set_t mine;
+    CPU_ZERO(&mine);
+    int cpu = 0;
+    if (::sched_getaffinity(0, sizeof mine, &mine) == 0)
+        for (int c = 0; c < CPU_SETSIZE; ++c)
+            if (CPU_ISSET(c, &mine)) cpu = c;
+    if (std::getenv("BRIQ_BENCH_CPU") != nullptr)
+        cpu = static_cast<int>(numberFromEnvironment("BRIQ_BENCH_CPU", cpu));
+    failures += round(keys, cpu);
+    return failures > 0 ? 1 : 0;
 }

@@ -35,23 +35,7 @@ private:
 
 }  // namespace
 
-std::size_t ncursesPaintBytes(const TermPicture& picture, const NcursesSetup& setup) {
-    std::setlocale(LC_ALL, "C.UTF-8");
-    Environment lines("LINES", std::to_string(TermPicture::kRows));
-    Environment columns("COLUMNS", std::to_string(TermPicture::kColumns));
-    std::optional<Environment> terminfo;
-    if (!setup.terminfoDir.empty()) terminfo.emplace("TERMINFO", setup.terminfoDir);
-
-    FILE* out = std::tmpfile();
-    FILE* in = std::fopen("/dev/null", "r");
-    if (out == nullptr || in == nullptr) return 0;
-    SCREEN* screen = newterm(setup.term.c_str(), out, in);
-    if (screen == nullptr) {
-        std::fclose(out);
-        std::fclose(in);
-        return 0;
-    }
-    set_term(screen);
+void paintWithNcurses(const TermPicture& picture, const NcursesSetup& setup) {
     start_color();
     curs_set(0);
 
@@ -102,6 +86,26 @@ std::size_t ncursesPaintBytes(const TermPicture& picture, const NcursesSetup& se
         }
     }
     wrefresh(stdscr);
+}
+
+std::size_t ncursesPaintBytes(const TermPicture& picture, const NcursesSetup& setup) {
+    std::setlocale(LC_ALL, "C.UTF-8");
+    Environment lines("LINES", std::to_string(TermPicture::kRows));
+    Environment columns("COLUMNS", std::to_string(TermPicture::kColumns));
+    std::optional<Environment> terminfo;
+    if (!setup.terminfoDir.empty()) terminfo.emplace("TERMINFO", setup.terminfoDir);
+
+    FILE* out = std::tmpfile();
+    FILE* in = std::fopen("/dev/null", "r");
+    if (out == nullptr || in == nullptr) return 0;
+    SCREEN* screen = newterm(setup.term.c_str(), out, in);
+    if (screen == nullptr) {
+        std::fclose(out);
+        std::fclose(in);
+        return 0;
+    }
+    set_term(screen);
+    paintWithNcurses(picture, setup);
     std::fflush(out);
     struct stat status {};
     ::fstat(fileno(out), &status);
@@ -110,6 +114,45 @@ std::size_t ncursesPaintBytes(const TermPicture& picture, const NcursesSetup& se
     std::fclose(out);
     std::fclose(in);
     return static_cast<std::size_t>(status.st_size);
+}
+
+namespace {
+
+// A picture file of the benchmarks' own: per cell the glyph, colours and blink as text.
+constexpr char kPictureHeader[] = "briq-bench-picture 1\n";
+
+}  // namespace
+
+bool writePicture(const TermPicture& picture, const std::string& path) {
+    FILE* out = std::fopen(path.c_str(), "w");
+    if (out == nullptr) return false;
+    std::fputs(kPictureHeader, out);
+    for (const TermCell& cell : picture.cells)
+        std::fprintf(out, "%u %d %d %d\n", static_cast<unsigned>(cell.glyph), cell.foreground,
+                     cell.background, cell.blink ? 1 : 0);
+    return std::fclose(out) == 0;
+}
+
+std::optional<TermPicture> readPicture(const std::string& path) {
+    FILE* in = std::fopen(path.c_str(), "r");
+    if (in == nullptr) return std::nullopt;
+    char header[64] = {};
+    TermPicture picture;
+    bool ok = std::fgets(header, sizeof header, in) != nullptr &&
+              std::string(header) == kPictureHeader;
+    for (TermCell& cell : picture.cells) {
+        unsigned glyph = 0;
+        int blink = 0;
+        if (!ok || std::fscanf(in, "%u %d %d %d", &glyph, &cell.foreground, &cell.background, &blink) != 4) {
+            ok = false;
+            break;
+        }
+        cell.glyph = glyph;
+        cell.blink = blink != 0;
+    }
+    std::fclose(in);
+    if (!ok) return std::nullopt;
+    return picture;
 }
 
 std::string entryWithoutRepeat(const std::string& term, const std::string& directory) {

@@ -146,6 +146,9 @@ PaintBound::PaintBound(BoundDialect dialect)
         for (int to = 0; to < kPenStates; ++to)
             sgr_[static_cast<std::size_t>(from * kPenStates + to)] = computeSgr(from, to, dialect);
     costs_[kUnknownPen] = 0;
+    // A terminal taken over is taken to be in its defaults: autowrap on, the cursor shown in
+    // its own shape. Keeping any of them costs nothing, as a lower bound must assume.
+    shown_.modes = TermModes{1, 0, 1};
 }
 
 int PaintBound::sgrBytes(int from, int to) const {
@@ -182,6 +185,7 @@ void require(PaintBound::Costs& costs, const Need& need, const std::vector<int>&
 
 struct Mover {
     bool utf8;
+    BoundWays ways;
     const TermPicture& wanted;
     const std::array<TermCell, TermPicture::kRows * TermPicture::kColumns>& shown;
 
@@ -204,22 +208,23 @@ struct Mover {
         if (from && *from == to) return 0;
         int best = absoluteMove(to.row, to.column);
         if (!from) return best;
+        constexpr int kNone = 1 << 20;  // no way at all
         const int dr = to.row - from->row;
-        int vertical = 0;
-        if (dr > 0) vertical = std::min({relativeMove(dr), dr, absoluteMove(to.row, 1)});  // LF
-        if (dr < 0) vertical = std::min(relativeMove(-dr), absoluteMove(to.row, 1));      // VPA
+        int vertical = dr == 0 ? 0 : kNone;
+        if (dr != 0 && ways.relative) vertical = relativeMove(dr > 0 ? dr : -dr);
+        if (dr > 0 && ways.lineFeed) vertical = std::min(vertical, dr);
         const int dc = to.column - from->column;
-        int horizontal = 0;
+        int horizontal = dc == 0 ? 0 : kNone;
         if (dc != 0) {
-            horizontal = std::min(absoluteMove(1, to.column), 1 + (to.column > 1 ? relativeMove(to.column - 1) : 0));  // CHA; CR
-            if (dc > 0) {
-                horizontal = std::min(horizontal, relativeMove(dc));
-                if (dr == 0)
-                    if (auto again = rewrite(to.row, from->column, to.column))
-                        horizontal = std::min(horizontal, *again);
-            } else {
-                horizontal = std::min({horizontal, relativeMove(-dc), -dc});  // BS
-            }
+            if (ways.columnAddress) horizontal = std::min(horizontal, 3 + (to.column > 1 ? digits(to.column) : 0));
+            if (ways.carriageReturn && to.column == 1) horizontal = std::min(horizontal, 1);
+            if (ways.carriageReturn && ways.relative && to.column > 1)
+                horizontal = std::min(horizontal, 1 + relativeMove(to.column - 1));
+            if (ways.relative) horizontal = std::min(horizontal, relativeMove(dc > 0 ? dc : -dc));
+            if (dc < 0 && ways.backspace) horizontal = std::min(horizontal, -dc);
+            if (dc > 0 && dr == 0)
+                if (auto again = rewrite(to.row, from->column, to.column))
+                    horizontal = std::min(horizontal, *again);
         }
         return std::min(best, vertical + horizontal);
     }
@@ -235,7 +240,7 @@ PaintBound::Way PaintBound::paint(const TermPicture& next, std::optional<int> er
         way.parts.blanks += 4;  // CSI 2 J
         for (TermCell& cell : shown) cell = TermCell{U' ', -2, *eraseBackground, false};
     }
-    Mover mover{dialect_.utf8, next, shown};
+    Mover mover{dialect_.utf8, dialect_.ways, next, shown};
     constexpr int kColumns = TermPicture::kColumns;
 
     struct Item {
@@ -301,9 +306,9 @@ PaintBound::Way PaintBound::paint(const TermPicture& next, std::optional<int> er
             std::optional<Place> cursor;
         };
         std::vector<Choice> choices{
-            {item.blanks, after({item.place.row, item.place.column + item.blanks - 1})},
-            {relativeMove(item.blanks), item.place}};  // ECH
-        if (item.toRowEnd) choices.push_back({3, item.place});  // EL
+            {item.blanks, after({item.place.row, item.place.column + item.blanks - 1})}};
+        if (dialect_.ways.eraseCharacters) choices.push_back({relativeMove(item.blanks), item.place});
+        if (item.toRowEnd && dialect_.ways.eraseLine) choices.push_back({3, item.place});
         long best = kNever;
         Choice chosen = choices.front();
         for (const Choice& choice : choices) {

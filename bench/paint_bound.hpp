@@ -4,11 +4,21 @@
 //
 // The rules: every cell that looks different is written in row order; a non-blank cell
 // costs its glyph's bytes, a run of blanks costs the cheapest of spaces, ECH or EL; between
-// written cells the cursor takes the shortest of every move a terminal understands (CUP with
-// omitted parameters, CHA, VPA, CUU/CUD/CUF/CUB, CR, LF, BS, or writing correct cells again);
+// written cells the cursor takes the shortest of every move the terminal has (CUP with
+// omitted parameters, CHA, CUU/CUD/CUF/CUB, CR, LF, BS, or writing correct cells again);
 // the pen takes the shortest SGR change, chosen over the whole sequence at once (a blank
 // leaves the foreground open); a whole-screen erase is used where it pays. Modes (autowrap,
-// cursor visibility and shape) cost their shortest sequence when they change.
+// cursor visibility and shape) cost their shortest sequence when they change. It prices the
+// same ways of moving and erasing that the program may use on that terminal (BoundWays), so
+// a move the terminal lacks, such as VPA, for which terminfo gives the program no flag here,
+// is not counted.
+//
+// Its assumptions: the terminal's own colours are unknown (a reset leaves a pen that writes
+// none of the page's colours, so every cell's colour is set at least once); a reset alone is
+// CSI m (3 bytes) and a reset with colours CSI 0;... m; after a glyph in the last column the
+// cursor stays there under UTF-8 (autowrap is off), and is unknown in raw CP437, where a BBS
+// terminal may wrap whatever it was told, so the next move there is absolute; a terminal taken
+// over is in its default modes (autowrap on, the cursor shown in its own shape).
 //
 // Left out on purpose: HT (tab stops are the user's, not ours), REP (BBS terminals do not
 // know it) and empty SGR parameters other than a lone reset. Left out because a lower bound
@@ -24,9 +34,21 @@
 
 namespace briq::bench {
 
+// The ways of moving and erasing the terminal has; the defaults are those of xterm.
+struct BoundWays {
+    bool relative = true;        // CUU, CUD, CUF, CUB with a count
+    bool columnAddress = true;   // CHA
+    bool backspace = true;       // BS
+    bool carriageReturn = true;  // CR
+    bool lineFeed = true;        // LF straight down
+    bool eraseCharacters = true; // ECH
+    bool eraseLine = true;       // EL
+};
+
 struct BoundDialect {
     bool utf8 = true;         // glyphs as UTF-8; else one byte each
     bool trueColour = false;  // 38;2 / 48;2 with the palette; else 16-colour SGR
+    BoundWays ways;
 };
 
 struct BoundParts {
@@ -40,6 +62,11 @@ struct BoundParts {
 
 // The pen: foreground -1..15, background -1..7, blink; one more state for "not known".
 inline constexpr int kPenStates = 17 * 9 * 2 + 1;
+
+// The bound's assumptions in one line, for the reports.
+inline constexpr const char* kBoundAssumptions =
+    "own colours unknown; reset alone CSI m; after column 80 the cursor stays (UTF-8) or is "
+    "unknown (raw CP437); modes start at their defaults";
 
 class PaintBound {
 public:

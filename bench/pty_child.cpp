@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -21,7 +22,8 @@ namespace briq::bench {
 using std::chrono::milliseconds;
 
 PtyChild::PtyChild(const std::string& program, const std::vector<std::string>& environment,
-                   const std::string& directory) {
+                   const std::string& directory, std::optional<int> cpu,
+                   const std::vector<std::string>& arguments) {
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;
@@ -33,8 +35,11 @@ PtyChild::PtyChild(const std::string& program, const std::vector<std::string>& e
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::string path = program;
-    char* argv[] = {path.data(), nullptr};
+    std::vector<std::string> args{program};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
     pid_ = ::fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
@@ -46,7 +51,8 @@ PtyChild::PtyChild(const std::string& program, const std::vector<std::string>& e
         ::dup2(null, STDERR_FILENO);
         if (slave > STDERR_FILENO) ::close(slave);
         if (::chdir(directory.c_str()) != 0) ::_exit(127);
-        ::execve(argv[0], argv, envp.data());
+        if (cpu && !pinToCpu(*cpu)) ::_exit(127);
+        ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
     ::close(slave);
@@ -68,6 +74,30 @@ void PtyChild::type(std::string_view bytes) {
         if (n <= 0) return;
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
+}
+
+std::string PtyChild::paste(std::string_view bytes) {
+    std::string out;
+    const int flags = ::fcntl(master_, F_GETFL);
+    ::fcntl(master_, F_SETFL, flags | O_NONBLOCK);
+    while (!bytes.empty()) {
+        pollfd watched{master_, POLLIN | POLLOUT, 0};
+        if (::poll(&watched, 1, 5000) <= 0) break;
+        if (watched.revents & POLLIN) {
+            char buffer[16384];
+            ssize_t n = ::read(master_, buffer, sizeof buffer);
+            if (n > 0) out.append(buffer, static_cast<std::size_t>(n));
+        }
+        if (watched.revents & POLLOUT) {
+            // Pieces no larger than the terminal's input queue, so a write never blocks.
+            ssize_t n = ::write(master_, bytes.data(), std::min<std::size_t>(bytes.size(), 4096));
+            if (n > 0) bytes.remove_prefix(static_cast<std::size_t>(n));
+            else if (n < 0 && errno != EAGAIN && errno != EINTR) break;
+        }
+        if (watched.revents & (POLLHUP | POLLERR)) break;
+    }
+    ::fcntl(master_, F_SETFL, flags);
+    return out;
 }
 
 std::string PtyChild::readAvailable() {
@@ -125,14 +155,14 @@ std::string PtyChild::drainFor(milliseconds duration) {
 
 int PtyChild::waitForExit(milliseconds patience) {
     const auto deadline = Clock::now() + patience;
-    while (Clock::now() < deadline) {
+    do {  // at least once, so that no patience asks whether it has ended already
         int status = 0;
         if (::waitpid(pid_, &status, WNOHANG) == pid_) {
             exited_ = true;
             return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         }
-        if (waitForOutput(milliseconds(10))) readAvailable();
-    }
+        if (patience.count() > 0 && waitForOutput(milliseconds(10))) readAvailable();
+    } while (Clock::now() < deadline);
     return -1;
 }
 
@@ -153,8 +183,46 @@ long long PtyChild::cpuNanoseconds() const {
     return (utime + stime) * (1000000000LL / ::sysconf(_SC_CLK_TCK));
 }
 
+const char* terminalFor(bool utf8) { return utf8 ? "xterm-256color" : "ansi"; }
+
+namespace {
+
+// A field "Name:   value" of /proc/PID/status.
+long statusField(pid_t pid, const std::string& name) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(name + ":", 0) == 0) return std::stol(line.substr(name.size() + 1));
+    }
+    return -1;
+}
+
+}  // namespace
+
+long peakRssKiB(pid_t pid) { return statusField(pid, "VmHWM"); }
+long voluntarySwitches(pid_t pid) { return statusField(pid, "voluntary_ctxt_switches"); }
+
+long cpuTicks(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    if (text.empty()) return -1;
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    long ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i == 14 || i == 15) ticks += std::stol(field);
+    return ticks;
+}
+
+bool pinToCpu(int cpu) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    return ::sched_setaffinity(0, sizeof set, &set) == 0;
+}
+
 std::vector<std::string> programEnvironment(bool utf8, bool trueColour) {
-    std::vector<std::string> env{utf8 ? "LC_ALL=C.UTF-8" : "LC_ALL=C", "TERM=xterm",
+    std::vector<std::string> env{utf8 ? "LC_ALL=C.UTF-8" : "LC_ALL=C",
+                                 std::string("TERM=") + terminalFor(utf8),
                                  "PATH=/usr/bin:/bin", "HOME=/tmp"};
     if (trueColour) env.push_back("COLORTERM=truecolor");
     return env;

@@ -17,9 +17,11 @@ class PtyChild {
 public:
     using Clock = std::chrono::steady_clock;
 
-    // `environment` is the child's whole environment (NAME=value).
+    // `environment` is the child's whole environment (NAME=value). With `cpu` set, the
+    // child runs on that one CPU only.
     PtyChild(const std::string& program, const std::vector<std::string>& environment,
-             const std::string& directory);
+             const std::string& directory, std::optional<int> cpu = std::nullopt,
+             const std::vector<std::string>& arguments = {});
     ~PtyChild();
     PtyChild(const PtyChild&) = delete;
     PtyChild& operator=(const PtyChild&) = delete;
@@ -27,6 +29,9 @@ public:
     pid_t pid() const { return pid_; }
 
     void type(std::string_view bytes);
+    // A paste of any length, written as the child takes it while its output is read (and
+    // thrown away, but counted), so that neither side blocks the other. Returns the output.
+    std::string paste(std::string_view bytes);
 
     // Waits up to `patience` for output; then takes what follows until nothing comes for
     // `quiet`. Empty when nothing came at all.
@@ -58,8 +63,19 @@ private:
     std::string seen_;
 };
 
-// The environment the benchmarks run the program in.
+// The environment the benchmarks run the program in: TERM=xterm-256color under UTF-8, the
+// terminal a door's caller most often has, and TERM=ansi in raw CP437, as BBS software sets it.
 std::vector<std::string> programEnvironment(bool utf8, bool trueColour = false);
+const char* terminalFor(bool utf8);
+
+// From /proc: the peak resident set (VmHWM) in KiB, the voluntary context switches (each a
+// wake-up after a wait) and the CPU clock ticks (user and system) of a process so far.
+long peakRssKiB(pid_t pid);
+long voluntarySwitches(pid_t pid);
+long cpuTicks(pid_t pid);
+
+// Runs the calling thread (and what it starts from now on) on one CPU.
+bool pinToCpu(int cpu);
 
 // A fresh directory holding the shipped picture; removed by the destructor.
 class PictureDirectory {

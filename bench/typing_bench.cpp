@@ -1,12 +1,14 @@
 // Bytes sent per key while typing an answer in the real program on a pseudo-terminal: a
 // character at the end must cost its glyph alone; a character inserted in the middle of a
-// 60-character answer the rewritten tail and one cursor move back.
+// 60-character answer the rewritten tail and one cursor move back; the editing keys what
+// the terminal's cheapest ways cost (BS, CR, LF, ECH, EL where its entry has them).
 
 #include <cstdio>
 #include <string>
 
 #include "bench_report.hpp"
 #include "pty_child.hpp"
+#include "terminal_ways.hpp"
 
 namespace {
 
@@ -25,6 +27,50 @@ std::string printable(const std::string& bytes) {
     std::string out;
     for (unsigned char c : bytes) out += c == 0x1b ? std::string("\\e") : c < 32 ? "^" + std::string(1, static_cast<char>(c + 64)) : std::string(1, static_cast<char>(c));
     return out;
+}
+
+// Backspace, Left, Esc and Enter on an empty comment line, each by itself.
+int editingKeys(bool utf8) {
+    const std::string mode = std::string(utf8 ? "utf8" : "cp437") + " (" + terminalFor(utf8) + ")";
+    PictureDirectory folder(BRIQ_SHIPPED_PICTURE);
+    PtyChild program(BRIQ_REQ_BINARY, programEnvironment(utf8), folder.path());
+    if (!program.readUntilSeen("Choose the artist", milliseconds(5000))) {
+        report({"typing", mode + ": start", "the first question never came", "", Verdict::miss});
+        return 1;
+    }
+    program.readUntilQuiet(milliseconds(100), milliseconds(100));
+    auto key = [&](const std::string& bytes) {
+        program.type(bytes);
+        return program.readUntilQuiet(milliseconds(80), milliseconds(2000));  // Esc waits 50 ms
+    };
+    struct Cost {
+        const char* what;
+        std::string setUp;  // typed first in one burst, its bytes not counted
+        std::string key;
+        std::size_t target;
+    };
+    // The least each costs by the ways the terminal's entry has: BS, else CUB.
+    const BoundWays ways = boundWaysFor(terminalFor(utf8));
+    const std::size_t left = ways.backspace ? 1 : 3;
+    const Cost costs[] = {
+        {"backspace at the end of an answer", "abc", "\x7f", ways.backspace ? 3 : left + (ways.eraseCharacters ? 3 : 1 + left)},
+        {"left", "", kLeft, left},
+        // End, then 63 more after the two left: 65 characters, from column 15 to 79.
+        {"esc clearing a 65-character answer", "\x1b[F" + std::string(63, 'e'), "\x1b", 12},
+    };
+    for (const Cost& cost : costs) {
+        if (!cost.setUp.empty()) key(cost.setUp);
+        const std::string sent = key(cost.key);
+        report({"typing", mode + ": " + cost.what, std::to_string(sent.size()) + " B: " + printable(sent),
+                "<= " + std::to_string(cost.target) + " B", verdictOf(sent.size() <= cost.target)});
+    }
+    // Through the other questions to the first comment line; Enter on it, empty, moves the
+    // cursor straight down to the next one.
+    for (int question = 1; question <= 9; ++question) key("\r");
+    const std::string down = key("\r");
+    report({"typing", mode + ": enter on an empty comment line", std::to_string(down.size()) + " B: " + printable(down),
+            ways.lineFeed ? "<= 1 B" : "<= 3 B", verdictOf(down.size() <= (ways.lineFeed ? 1u : 3u))});
+    return 0;
 }
 
 int measure(bool utf8) {
@@ -76,5 +122,7 @@ int measure(bool utf8) {
 int main() {
     int failures = measure(true);
     failures += measure(false);
+    failures += editingKeys(true);
+    failures += editingKeys(false);
     return failures > 0 ? 1 : 0;
 }

@@ -10,6 +10,7 @@
 #include "paint_bound.hpp"
 #include "pty_child.hpp"
 #include "support/pty_run.hpp"
+#include "terminal_ways.hpp"
 #include "vterm_picture.hpp"
 
 namespace {
@@ -34,6 +35,8 @@ int measure(const Mode& mode) {
     options.directory = folder.path();
     options.encoding = mode.utf8 ? testing::VtermEncoding::utf8 : testing::VtermEncoding::cp437;
     if (mode.trueColour) options.environment.push_back("COLORTERM=truecolor");
+    const std::string term = terminalFor(mode.utf8);
+    options.environment.push_back("TERM=" + term);
     testing::PtyRun run(BRIQ_REQ_BINARY, options);
     const bool boldIsBright = !mode.utf8 && !mode.trueColour;
 
@@ -69,7 +72,8 @@ int measure(const Mode& mode) {
     snapshot();
     screens.back().coloursReset = true;  // the terminal is handed back with its own colours
 
-    PaintBound bound(BoundDialect{mode.utf8, mode.trueColour});
+    const BoundWays ways = boundWaysFor(term);
+    PaintBound bound(BoundDialect{mode.utf8, mode.trueColour, ways});
     std::size_t least = 0;
     for (const TermPicture& screen : screens) least = bound.showNext(screen);
     const BoundParts parts = bound.parts();
@@ -78,10 +82,10 @@ int measure(const Mode& mode) {
     char text[200];
     std::snprintf(text, sizeof text, "%zu B over %zu screens: glyphs %zu, blanks %zu, moves %zu, colours %zu, modes %zu",
                   least, screens.size(), parts.glyphs, parts.blanks, parts.moves, parts.colours, parts.modes);
-    report({"whole run", std::string(mode.name) + ": bound", text, "", Verdict::info});
+    report({"whole run", std::string(mode.name) + ": bound (" + term + ": " + describe(ways) + ")", text, "", Verdict::info});
     report({"whole run", std::string(mode.name) + ": sent / bound",
-            std::to_string(sent) + " B = " + ratio(over) + " x bound", "<= 1.10 x bound",
-            verdictOf(over <= 1.10)});
+            std::to_string(sent) + " B = " + ratio(over) + " x bound", "<= 1.05 x bound",
+            verdictOf(over <= 1.05)});
     return 0;
 }
 
@@ -91,6 +95,7 @@ int main() {
     const Mode modes[] = {{"utf8/16 colours", true, false},
                           {"cp437/16 colours", false, false},
                           {"utf8/24-bit", true, true}};
+    report({"whole run", "the bound assumes", kBoundAssumptions, "", Verdict::info});
     int failures = 0;
     for (const Mode& mode : modes) failures += measure(mode);
     return failures > 0 ? 1 : 0;

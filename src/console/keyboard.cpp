@@ -45,15 +45,18 @@ void Keyboard::writeMessage(std::string_view message) {
 
 // The page is brought up to date only when the editor would really wait, so a key acted on
 // between two waiting keys costs no bytes on the terminal.
-void Keyboard::waitWithCursor(const EditLine& line) {
+void Keyboard::waitWithCursor(const EditLine& line, bool keyWaiting) {
     screen_.setCursorShape(line.insertMode() ? CursorShape::halfBlock : CursorShape::underline);
-    if (!keys_.keyWaiting(kNoWait)) display_.present(screen_);
+    if (!keyWaiting) display_.present(screen_);
 }
 
 void Keyboard::editUntilEnter(EditLine& line) {
     for (;;) {
-        if (!line.pendingGroup().empty() && !keys_.keyWaiting(kNoWait)) line.addPendingGroup();
-        waitWithCursor(line);
+        // One look per key: whether another is waiting decides both whether the group is
+        // complete and whether the page must be shown before the wait.
+        const bool keyWaiting = keys_.keyWaiting(kNoWait);
+        if (!keyWaiting) line.addPendingGroup();
+        waitWithCursor(line, keyWaiting);
         const std::optional<KeyEvent> key = keys_.nextKey();
         screen_.setCursorShape(CursorShape::hidden);
         if (!key) raiseFailure(failure::inputPastEndOfFile);

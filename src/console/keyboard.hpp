@@ -16,8 +16,9 @@ class EditLine;
 class Keyboard {
 public:
     // How long the test whether a key is waiting may block, so that a loop of pollKey does
-    // not spin a core. It returns at once when a key arrives, so nobody waits for it.
-    static constexpr std::chrono::milliseconds kPollPatience{50};
+    // not spin a core or wake the process: until a key comes. It returns at once when one
+    // does, so nobody waits for it; a resize repaints from inside the wait.
+    static constexpr std::chrono::milliseconds kPollPatience = std::chrono::milliseconds::max();
 
     Keyboard(TextScreen& screen, KeySource& keys, Display& display);
 
@@ -40,7 +41,7 @@ public:
 private:
     void editUntilEnter(EditLine& line);
     void writeMessage(std::string_view message);
-    void waitWithCursor(const EditLine& line);
+    void waitWithCursor(const EditLine& line, bool keyWaiting);
 
     TextScreen& screen_;
     KeySource& keys_;

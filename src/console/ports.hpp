@@ -36,8 +36,10 @@ class KeySource {
 public:
     virtual ~KeySource() = default;
     // True when a key can be taken now. May wait up to `patience` for one, so that a loop
-    // that polls does not spin a core; it returns as soon as a key arrives.
+    // that polls does not spin a core; it returns as soon as a key arrives. A patience of
+    // kUntilKey waits for a key, however long, waking for nothing else.
     virtual bool keyWaiting(std::chrono::milliseconds patience) = 0;
+    static constexpr std::chrono::milliseconds kUntilKey = std::chrono::milliseconds::max();
     // Waits for the next key. Empty at the end of a redirected standard input.
     // Throws RunInterrupted when the host goes away (hangup, terminate, terminal gone).
     virtual std::optional<KeyEvent> nextKey() = 0;

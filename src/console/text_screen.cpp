@@ -1,6 +1,7 @@
 #include "console/text_screen.hpp"
 
 #include <algorithm>
+#include <atomic>
 
 #include "console/ports.hpp"
 #include "run/failure.hpp"
@@ -10,6 +11,10 @@ namespace briq {
 namespace {
 
 constexpr std::uint8_t kBlank = 32;
+
+std::atomic<std::uint64_t> lastStamp{0};
+
+std::uint64_t nextStamp() { return ++lastStamp; }
 
 bool outsideByte(int value) { return value < 0 || value > 255; }
 
@@ -22,6 +27,14 @@ std::uint8_t attributeFor(int foreground, int background) {
 }  // namespace
 
 TextScreen::TextScreen(Streams streams) : streams_(streams) {}
+
+std::array<std::uint64_t, TextScreen::kRows> TextScreen::freshStamps() {
+    std::array<std::uint64_t, kRows> stamps{};
+    for (auto& s : stamps) s = nextStamp();
+    return stamps;
+}
+
+void TextScreen::stamp(int row) { rowStamps_[static_cast<std::size_t>(row - 1)] = nextStamp(); }
 
 std::array<std::uint8_t, TextScreen::kPageBytes> TextScreen::blankPage() {
     std::array<std::uint8_t, kPageBytes> page{};
@@ -47,6 +60,7 @@ void TextScreen::setCell(int row, int column, std::uint8_t character, std::uint8
     const int offset = 2 * ((row - 1) * kColumns + (column - 1));
     page_[offset] = character;
     page_[offset + 1] = attribute;
+    stamp(row);
 }
 
 void TextScreen::blankRow(int row) {
@@ -56,6 +70,7 @@ void TextScreen::blankRow(int row) {
 void TextScreen::scrollUp() {
     constexpr int rowBytes = kColumns * 2;
     std::copy(page_.begin() + rowBytes, page_.begin() + kScrollRows * rowBytes, page_.begin());
+    for (int row = 1; row < kScrollRows; ++row) stamp(row);
     blankRow(kScrollRows);
 }
 
@@ -130,6 +145,7 @@ void TextScreen::storeBytes(std::uint16_t offset, std::span<const std::uint8_t> 
         const std::size_t at = offset + i;
         if (at >= static_cast<std::size_t>(kPageBytes)) break;
         page_[at] = bytes[i];
+        stamp(static_cast<int>(at / (2 * kColumns)) + 1);
     }
 }
 
@@ -280,6 +296,7 @@ void TextScreen::writePlain(std::string_view text) {
         if (cursorColumn_ > kColumns) pageLineEnd();
         const int offset = 2 * ((cursorRow_ - 1) * kColumns + (cursorColumn_ - 1));
         page_[offset] = byte;  // the cell keeps its colours
+        stamp(cursorRow_);
         ++cursorColumn_;
     }
     cursorShape_ = CursorShape::hidden;

@@ -80,6 +80,11 @@ public:
     ScreenCell cell(int row, int column) const;
     std::span<const std::uint8_t, kPageBytes> page() const { return page_; }
 
+    // Changes whenever a byte of the row (1-25) is written, so a display that noted it can
+    // tell the rows it must look at again without comparing their bytes. Stamps come from
+    // one counter for every screen: two rows with the same stamp hold the same bytes.
+    std::uint64_t rowStamp(int row) const { return rowStamps_[static_cast<std::size_t>(row - 1)]; }
+
     // Bells rung since the display last took them.
     int takeBells();
 
@@ -92,9 +97,12 @@ private:
     void showKeyLine();
     void writeRedirected(std::uint8_t byte);
     int fitColumn() const;
+    void stamp(int row);
+    static std::array<std::uint64_t, kRows> freshStamps();
 
     Streams streams_{};
     std::array<std::uint8_t, kPageBytes> page_ = blankPage();
+    std::array<std::uint64_t, kRows> rowStamps_ = freshStamps();
     int cursorRow_ = 1;
     int cursorColumn_ = 1;  // 81: just past column 80, until the next character or line end
     int foreground_ = 7;

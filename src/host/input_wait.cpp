@@ -21,9 +21,11 @@ InputReadiness waitForInput(int fd, std::optional<std::chrono::milliseconds> tim
                                    timeout->count(), 0, std::numeric_limits<int>::max()))
                              : -1;
     const int ready = ::poll(watched, count, wait);
-    // A timeout, or a signal that interrupted poll itself.
-    const InputReadiness readiness = ready <= 0 ? InputReadiness{}
-        : InputReadiness{count == 2 && watched[1].revents != 0, watched[0].revents != 0};
+    // Nothing came in time; or a signal interrupted poll itself, before its wake-up byte.
+    const InputReadiness readiness =
+        ready == 0  ? InputReadiness{}
+        : ready < 0 ? InputReadiness{false, errno == EINTR}
+                    : InputReadiness{count == 2 && watched[1].revents != 0, watched[0].revents != 0};
     idle_limit::afterWait(readiness.readable);
     return readiness;
 }

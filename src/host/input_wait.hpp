@@ -16,7 +16,8 @@ struct InputReadiness {
 };
 
 // Waits until the input is readable, a signal arrives, or the timeout passes (none: forever).
-// A negative `fd` waits for signals only.
+// A negative `fd` waits for signals only. Only then need the signals be looked at, so a
+// wait that ends with nothing signalled costs no more system calls.
 InputReadiness waitForInput(int fd, std::optional<std::chrono::milliseconds> timeout);
 
 // Acts on the signals noted: a break joins the keys, a resize calls `onResize`, a hangup or

@@ -24,7 +24,7 @@ bool StreamKeys::keyWaiting(std::chrono::milliseconds) {
 bool StreamKeys::fill() {
     while (!atEnd_ && next_ == end_) {
         const InputReadiness ready = waitForInput(fd_, std::nullopt);
-        actOnSignals(signalled_, onResize_);
+        if (ready.signalled) actOnSignals(signalled_, onResize_);
         if (!signalled_.empty()) return false;
         if (!ready.readable) continue;
         const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());

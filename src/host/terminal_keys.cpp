@@ -18,14 +18,28 @@ using std::chrono::milliseconds;
 TerminalKeys::TerminalKeys(int fd, KeyDecoder::Options options, Hooks hooks)
     : fd_(fd), decoder_(options), hooks_(std::move(hooks)) {}
 
+namespace {
+
+// How much is read from the terminal at a time. Bytes are read only once the keys read
+// before are taken, so what waits in memory is at most this many keys; the rest of a paste
+// or a flood waits in the kernel, and the terminal slows its writer down.
+constexpr std::size_t kReadSize = 4096;
+
+}  // namespace
+
 void TerminalKeys::takeDecoded() {
-    while (auto input = decoder_.next(monotonicNow())) {
+    bool rang = false;
+    const milliseconds now = monotonicNow();  // once for the lot: a paste brings hundreds
+    while (auto input = decoder_.next(now)) {
         if (input->kind == DecodedInput::Kind::bell) {
-            if (hooks_.ringBell) hooks_.ringBell();
+            rang = true;
         } else {
             keys_.push_back(input->key);
         }
     }
+    // One bell for what came in one read: a pasted run of characters that code page 437
+    // lacks rings once, not once per character.
+    if (rang && hooks_.ringBell) hooks_.ringBell();
 }
 
 // Bytes typed before the terminal was taken (at the start, or while the run was stopped)
@@ -41,8 +55,11 @@ void TerminalKeys::undoCookedEnter(std::span<std::uint8_t> bytes) {
 }
 
 void TerminalKeys::readAvailable() {
-    std::array<std::uint8_t, 4096> bytes{};
+    std::array<std::uint8_t, kReadSize> bytes{};
     const ssize_t got = ::read(fd_, bytes.data(), bytes.size());
+    // A read that did not fill the buffer took all the terminal had: the next look whether
+    // a key is waiting needs no poll of its own.
+    drainedByLastRead_ = got >= 0 && static_cast<std::size_t>(got) < bytes.size();
     if (got > 0) {
         const auto taken = std::span(bytes).first(static_cast<std::size_t>(got));
         undoCookedEnter(taken);
@@ -63,13 +80,28 @@ std::optional<milliseconds> TerminalKeys::untilDeadline(std::optional<millisecon
 }
 
 void TerminalKeys::waitOnce(std::optional<milliseconds> timeout) {
-    const InputReadiness ready = waitForInput(fd_, untilDeadline(timeout));
+    drainedByLastRead_ = false;
+    // The terminal is read only when the keys read before are all taken (input as fast as
+    // the editor takes it); until then only a signal can end the wait.
+    const InputReadiness ready = waitForInput(keys_.empty() ? fd_ : -1, untilDeadline(timeout));
     if (ready.readable) readAvailable();
-    actOnSignals(keys_, hooks_.onResize);
+    if (ready.signalled) actOnSignals(keys_, hooks_.onResize);
     takeDecoded();
 }
 
 bool TerminalKeys::keyWaiting(milliseconds patience) {
+    if (!keys_.empty()) return true;
+    if (patience == milliseconds{0} && drainedByLastRead_) {
+        drainedByLastRead_ = false;  // once: after that, time has passed
+        takeDecoded();
+        return !keys_.empty();
+    }
+    if (patience == milliseconds::max()) {
+        // Until a key comes: poll without a timeout (but for a pending Esc), so the wait
+        // wakes the process for nothing else.
+        while (keys_.empty()) waitOnce(std::nullopt);
+        return true;
+    }
     const milliseconds until = monotonicNow() + patience;
     waitOnce(milliseconds{0});
     while (keys_.empty()) {

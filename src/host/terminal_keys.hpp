@@ -40,6 +40,7 @@ private:
     KeyDecoder decoder_;
     Hooks hooks_;
     std::deque<KeyEvent> keys_;
+    bool drainedByLastRead_ = false;  // the last read emptied the terminal's queue
 };
 
 }  // namespace briq

@@ -11,41 +11,59 @@ std::string relative(int n, char command) {
     return s + command;
 }
 
+// CUP with each parameter left out when it is 1: CSI H, CSI r H, CSI ; c H, CSI r ; c H.
 std::string absolute(CursorPlace to) {
-    if (to.row == 1 && to.column == 1) return "\x1b[H";
-    if (to.column == 1) return "\x1b[" + std::to_string(to.row) + "H";
-    return "\x1b[" + std::to_string(to.row) + ';' + std::to_string(to.column) + "H";
+    std::string s = "\x1b[";
+    if (to.row != 1) s += std::to_string(to.row);
+    if (to.column != 1) s += ';' + std::to_string(to.column);
+    return s + 'H';
 }
 
-std::string horizontal(int from, int to) {
-    if (to > from) return relative(to - from, 'C');
-    if (to < from) return relative(from - to, 'D');
-    return {};
+void keepShorter(std::optional<std::string>& best, std::string candidate) {
+    if (!best || candidate.size() < best->size()) best = std::move(candidate);
 }
 
-std::string vertical(int from, int to) {
-    if (to > from) return relative(to - from, 'B');
-    if (to < from) return relative(from - to, 'A');
-    return {};
+// Along the row, from one column to another; nothing when the ways allow none.
+std::optional<std::string> horizontal(int from, int to, const MoveWays& ways) {
+    if (from == to) return std::string();
+    std::optional<std::string> best;
+    if (ways.relative) keepShorter(best, relative(to > from ? to - from : from - to, to > from ? 'C' : 'D'));
+    if (ways.backspace && to < from) keepShorter(best, std::string(static_cast<std::size_t>(from - to), '\b'));
+    if (ways.columnAddress) keepShorter(best, to == 1 ? "\x1b[G" : "\x1b[" + std::to_string(to) + 'G');
+    if (ways.carriageReturn) {
+        if (to == 1) keepShorter(best, "\r");
+        else if (ways.relative) keepShorter(best, "\r" + relative(to - 1, 'C'));
+    }
+    return best;
+}
+
+// Up or down the column.
+std::optional<std::string> vertical(int from, int to, const MoveWays& ways) {
+    if (from == to) return std::string();
+    std::optional<std::string> best;
+    if (ways.relative) keepShorter(best, relative(to > from ? to - from : from - to, to > from ? 'B' : 'A'));
+    if (ways.lineFeed && to > from) keepShorter(best, std::string(static_cast<std::size_t>(to - from), '\n'));
+    return best;
 }
 
 }  // namespace
 
-std::string cursorMove(const std::optional<CursorPlace>& from, CursorPlace to) {
-    if (!from) return absolute(to);
-    if (*from == to) return {};
-    const CursorPlace f = *from;
-    std::string best = absolute(to);
-    auto consider = [&best](std::string s) {
-        if (s.size() < best.size()) best = std::move(s);
-    };
-    consider(vertical(f.row, to.row) + horizontal(f.column, to.column));
-    consider("\r" + vertical(f.row, to.row) + horizontal(1, to.column));
-    if (to.row > f.row) {
-        std::string lines(static_cast<std::size_t>(to.row - f.row), '\n');
-        consider("\r" + lines + horizontal(1, to.column));
+MoveWays moveWaysOf(const TerminalCapabilities& caps) {
+    return MoveWays{caps.cursorAddressing, caps.relativeMoves, caps.columnAddress,
+                    caps.backspaceLeft,    caps.carriageReturn, caps.lineFeedDown};
+}
+
+std::string cursorMove(const std::optional<CursorPlace>& from, CursorPlace to,
+                       const MoveWays& ways) {
+    if (from && *from == to) return {};
+    std::optional<std::string> best;
+    if (ways.absolute || !from) keepShorter(best, absolute(to));
+    if (from) {
+        std::optional<std::string> down = vertical(from->row, to.row, ways);
+        std::optional<std::string> across = horizontal(from->column, to.column, ways);
+        if (down && across) keepShorter(best, *down + *across);
     }
-    return best;
+    return best.value_or(absolute(to));
 }
 
 }  // namespace briq

@@ -1,8 +1,10 @@
 #pragma once
-// The shortest cursor move between two places of the terminal.
+// The shortest cursor move between two places of the terminal, by the ways it has.
 
 #include <optional>
 #include <string>
+
+#include "host/terminal_capabilities.hpp"
 
 namespace briq {
 
@@ -12,10 +14,23 @@ struct CursorPlace {
     friend bool operator==(const CursorPlace&, const CursorPlace&) = default;
 };
 
+// The ways of moving a terminal has. LF counts as straight down only because the terminal
+// is in raw mode (no output processing) with autowrap off while the page is on it.
+struct MoveWays {
+    bool absolute = true;        // CUP
+    bool relative = true;        // CUU, CUD, CUF, CUB with a count
+    bool columnAddress = false;  // CHA
+    bool backspace = false;      // BS: one column left
+    bool carriageReturn = false; // CR: to column 1
+    bool lineFeed = false;       // LF: one row down
+};
+
+MoveWays moveWaysOf(const TerminalCapabilities& capabilities);
+
 // The shortest sequence from `from` (unknown: only an absolute move will do) to `to`.
-// Empty when the cursor is there already. Uses CUP, CUU/CUD/CUF/CUB and CR; LF only right
-// after CR, so a terminal that takes LF as a new line ends up in the same place. Never
-// scrolls: every move stays within the rows it is given.
-std::string cursorMove(const std::optional<CursorPlace>& from, CursorPlace to);
+// Empty when the cursor is there already. Never scrolls: every move stays within the rows
+// it is given, and LF is never sent from the last row.
+std::string cursorMove(const std::optional<CursorPlace>& from, CursorPlace to,
+                       const MoveWays& ways = {});
 
 }  // namespace briq

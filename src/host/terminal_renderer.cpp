@@ -22,9 +22,10 @@ constexpr std::string_view kCursorShown = "\x1b[?25h";
 constexpr std::string_view kUnderlineCursor = "\x1b[4 q";  // steady underline
 constexpr std::string_view kBlockCursor = "\x1b[2 q";      // steady block: nearest to a half block
 constexpr std::string_view kOwnCursorShape = "\x1b[0 q";
-constexpr std::string_view kColoursReset = "\x1b[0m";
+constexpr std::string_view kColoursReset = "\x1b[m";  // the parameter 0 is the default
 constexpr std::string_view kEraseScreen = "\x1b[2J";    // in the pen's background
 constexpr std::string_view kEraseRowRest = "\x1b[K";    // from the cursor, in the pen's background
+constexpr std::string_view kEraseOne = "\x1b[X";       // n cells from the cursor, which stays
 constexpr std::string_view kInsertBlank = "\x1b[@";     // shifts the rest of the row right
 constexpr char kBell = '\a';
 
@@ -72,9 +73,9 @@ bool looksSame(const SentCell& sent, const Look& look) {
 
 struct SentTerminal {
     std::array<SentCell, TextScreen::kRows * TextScreen::kColumns> cells{};
-    // The page the cells were last brought in line with: a row whose bytes are the same
-    // again needs no look.
-    std::optional<std::array<std::uint8_t, TextScreen::kPageBytes>> page;
+    // The stamps of the page rows the cells were last brought in line with: a row whose
+    // stamp is the same again holds the same bytes and needs no look.
+    std::optional<std::array<std::uint64_t, TextScreen::kRows>> stamps;
     PageLooks looks{};  // how that page looks, row by row as rows change
     std::optional<Pen> pen;
     std::optional<CursorPlace> cursor;
@@ -102,14 +103,10 @@ constexpr RowMask allRows() {
 
 // The rows whose page bytes changed since the terminal was last brought in line.
 RowMask changedRows(const SentTerminal& sent, const TextScreen& screen) {
-    if (!sent.page) return allRows();
+    if (!sent.stamps) return allRows();
     RowMask rows{};
-    auto page = screen.page();
-    constexpr std::size_t kRowBytes = 2 * TextScreen::kColumns;
-    for (std::size_t row = 0; row < rows.size(); ++row) {
-        rows[row] = !std::equal(page.begin() + row * kRowBytes, page.begin() + (row + 1) * kRowBytes,
-                                sent.page->begin() + row * kRowBytes);
-    }
+    for (std::size_t row = 0; row < rows.size(); ++row)
+        rows[row] = screen.rowStamp(static_cast<int>(row) + 1) != (*sent.stamps)[row];
     return rows;
 }
 
@@ -126,18 +123,41 @@ void refreshLooks(SentTerminal& sent, const TextScreen& screen, const RowMask& r
 }
 
 void notePage(SentTerminal& sent, const TextScreen& screen) {
-    sent.page.emplace();
-    std::copy(screen.page().begin(), screen.page().end(), sent.page->begin());
+    sent.stamps.emplace();
+    for (int row = 1; row <= TextScreen::kRows; ++row)
+        (*sent.stamps)[static_cast<std::size_t>(row - 1)] = screen.rowStamp(row);
 }
 
 struct PaintSetting {
     TerminalSize size;
     bool utf8;
+    // Autowrap is off, so a glyph in the last column leaves the cursor there; otherwise (a
+    // BBS terminal wraps whatever it is told) the cursor is unknown after it.
+    bool cursorStaysInLastColumn;
     PenDialect dialect;
+    MoveWays moves;
+    bool eraseCharacters;  // ECH
+    bool eraseLine;        // EL
+    bool insertCharacter;  // ICH, for the bottom-right cell
+    // Where the cursor must stand after the paint, if anywhere: the last blanks of a paint
+    // are erased or written, whichever leaves the shorter way there.
+    std::optional<CursorPlace> finalCursor;
 };
 
 PaintSetting settingFor(const TerminalCapabilities& caps, TerminalSize size) {
-    return PaintSetting{size, caps.utf8, PenDialect{caps.trueColour, caps.utf8}};
+    MoveWays moves = moveWaysOf(caps);
+    // LF is straight down only while autowrap is off (and raw mode has output processing
+    // off): with autowrap on, a cursor parked after the last column may take it as a wrap.
+    moves.lineFeed = moves.lineFeed && caps.autowrapControl;
+    return PaintSetting{size,
+                        caps.utf8,
+                        caps.utf8 && caps.autowrapControl,
+                        PenDialect{caps.trueColour, caps.utf8},
+                        moves,
+                        caps.eraseCharacters,
+                        caps.eraseLine,
+                        caps.insertCharacter,
+                        std::nullopt};
 }
 
 // Paints the page's differences into `out`, keeping `sent` in step with what it sends.
@@ -147,7 +167,8 @@ public:
         : sent_(sent), out_(out), looks_(looks), size_(setting.size),
           rows_(std::min(size_.rows, TextScreen::kRows)),
           columns_(std::min(size_.columns, TextScreen::kColumns)), utf8_(setting.utf8),
-          dialect_(setting.dialect) {}
+          cursorStays_(setting.cursorStaysInLastColumn),
+          dialect_(setting.dialect), setting_(setting) {}
 
     void eraseAll() {
         changePen(PenWish{std::nullopt, commonBlankBackground(), std::nullopt});
@@ -158,17 +179,13 @@ public:
     }
 
     void paintRows(const RowMask& rows = allRows()) {
+        rowsToPaint_ = rows;
         for (int row = 1; row <= rows_; ++row)
             if (rows[static_cast<std::size_t>(row - 1)]) paintRow(row);
     }
 
-    // The cursor's place on the terminal for a page place, column 81 shown at 80.
-    CursorPlace visiblePlace(int row, int column) const {
-        return {std::clamp(row, 1, rows_), std::clamp(column, 1, columns_)};
-    }
-
     void moveTo(CursorPlace to) {
-        std::string move = cursorMove(sent_.cursor, to);
+        std::string move = cursorMove(sent_.cursor, to, setting_.moves);
         if (move.empty()) return;
         if (std::optional<std::string> again = rewriteUpTo(to); again && again->size() <= move.size())
             move = *again;
@@ -197,8 +214,7 @@ private:
     // when the pen can write them as they are.
     std::optional<std::string> rewriteUpTo(CursorPlace to) {
         if (!sent_.cursor || !sent_.pen || sent_.cursor->row != to.row) return std::nullopt;
-        if (to.column <= sent_.cursor->column || to.column - sent_.cursor->column > 5)
-            return std::nullopt;  // no forward move is longer than five bytes
+        if (to.column <= sent_.cursor->column) return std::nullopt;
         std::string again;
         for (int column = sent_.cursor->column; column < to.column; ++column) {
             Look cell = look(to.row, column);
@@ -218,8 +234,8 @@ private:
         sent_.at(row, column) = SentCell{cell.glyph, *sent_.pen};
         if (column < size_.columns) {
             sent_.cursor = CursorPlace{row, column + 1};
-        } else if (utf8_) {
-            sent_.cursor = CursorPlace{row, column};  // autowrap is off: the cursor stays
+        } else if (cursorStays_) {
+            sent_.cursor = CursorPlace{row, column};
         } else {
             sent_.cursor.reset();  // a BBS terminal may wrap regardless
         }
@@ -229,7 +245,7 @@ private:
     // is written one cell to the left and pushed into place by inserting a blank before it;
     // then the cell to the left is written again.
     void putCorner(int row, int column) {
-        if (column < 2) return;
+        if (column < 2 || !setting_.insertCharacter) return;  // left as it is, never scrolled
         Look corner = look(row, column);
         moveTo({row, column - 1});
         changePen(wishFor(corner.pen, corner.blank()));
@@ -244,12 +260,13 @@ private:
     }
 
     // A blank's foreground is open; taking the next glyph's saves a colour change there.
-    PenWish wishAt(int row, const std::vector<int>& columns, std::size_t i) const {
-        Look cell = look(row, columns[i]);
+    PenWish wishAt(int row, int column) {
+        Look cell = look(row, column);
         PenWish wish = wishFor(cell.pen, cell.blank());
         if (!cell.blank()) return wish;
-        for (std::size_t j = i + 1; j < columns.size(); ++j) {
-            Look next = look(row, columns[j]);
+        for (int c = column + 1; c <= columns_; ++c) {
+            if (!changed(row, c)) continue;
+            Look next = look(row, c);
             if (next.blank()) continue;
             if (next.pen.background == cell.pen.background) {
                 wish.foreground = next.pen.foreground;
@@ -261,68 +278,131 @@ private:
     }
 
     void paintCells(int row, const std::vector<int>& columns) {
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            int column = columns[i];
+        for (int column : columns) {
             if (!changed(row, column)) continue;
             if (isCorner(row, column)) {
                 putCorner(row, column);
             } else {
-                putGlyph(row, column, wishAt(row, columns, i));
+                putGlyph(row, column, wishAt(row, column));
             }
         }
     }
 
-    // Where the row's trailing run of blanks of one background starts, if it has one.
-    std::optional<int> blankTail(int row) const {
-        Look last = look(row, columns_);
-        if (!last.blank()) return std::nullopt;
-        int start = columns_;
-        while (start > 1) {
-            Look before = look(row, start - 1);
-            if (!before.blank() || before.pen.background != last.pen.background) break;
-            --start;
-        }
-        return start;
-    }
-
     bool mayEraseRowRest(int background) const {
-        return size_.columns <= TextScreen::kColumns || background == sent_.outsideBackground;
+        return setting_.eraseLine &&
+               (size_.columns <= TextScreen::kColumns || background == sent_.outsideBackground);
     }
 
-    void eraseRowRest(int row, int column) {
+    void erase(int row, int column, int last, bool toRowEnd) {
         moveTo({row, column});
         changePen(PenWish{std::nullopt, look(row, column).pen.background, std::nullopt});
-        out_ += kEraseRowRest;
-        for (int c = column; c <= columns_; ++c) sent_.at(row, c) = SentCell{U' ', *sent_.pen};
+        if (toRowEnd) {
+            out_ += kEraseRowRest;
+            last = columns_;
+        } else {
+            const int count = last - column + 1;
+            out_ += count == 1 ? std::string(kEraseOne) : "\x1b[" + std::to_string(count) + 'X';
+        }
+        for (int c = column; c <= last; ++c) sent_.at(row, c) = SentCell{U' ', *sent_.pen};
+    }
+
+    struct Target {
+        CursorPlace place;
+        bool cell;  // a cell to paint; else the place the cursor must end at
+    };
+
+    // Where the cursor goes after `row`, `column`: the next cell to paint, else the place
+    // the cursor must end at.
+    std::optional<Target> nextTarget(int row, int column) {
+        for (int c = column + 1; c <= columns_; ++c)
+            if (changed(row, c)) return Target{{row, c}, true};
+        for (int r = row + 1; r <= rows_; ++r) {
+            if (!rowsToPaint_[static_cast<std::size_t>(r - 1)]) continue;
+            for (int c = 1; c <= columns_; ++c)
+                if (changed(r, c)) return Target{{r, c}, true};
+        }
+        if (setting_.finalCursor) return Target{*setting_.finalCursor, false};
+        return std::nullopt;
+    }
+
+    // What it costs from here to go on at `target`: the move, and the colour change its
+    // cell needs.
+    std::size_t costOnTo(const Target& target) {
+        std::size_t cost = moveCost(target.place);
+        if (target.cell) {
+            const PenWish wish = wishAt(target.place.row, target.place.column);
+            cost += briq::changePen(sent_.pen, wish, dialect_).sgr.size();
+        }
+        return cost;
+    }
+
+    std::size_t moveCost(CursorPlace to) const {
+        return cursorMove(sent_.cursor, to, setting_.moves).size();
+    }
+
+    // A run of blanks of one background from `column`, of which `last` is the last cell that
+    // changed: written as spaces, erased with ECH, or erased to the end of the row with EL,
+    // whichever costs least together with the move and the colour change for what follows.
+    void paintBlankRun(int row, int column, int last, bool reachesRowEnd) {
+        std::vector<int> columns;
+        for (int c = column; c <= last; ++c)
+            if (changed(row, c)) columns.push_back(c);
+        const std::optional<Target> next = nextTarget(row, last);
+        const RowState before = saveRow(row);
+        const std::size_t start = out_.size();
+        std::optional<std::string> bestBytes;
+        std::optional<RowState> bestState;
+        std::size_t bestCost = 0;
+        auto consider = [&] {
+            std::size_t cost = out_.size() - start + (next ? costOnTo(*next) : 0);
+            if (!bestBytes || cost < bestCost) {
+                bestCost = cost;
+                bestBytes = out_.substr(start);
+                bestState = saveRow(row);
+            }
+            out_.resize(start);
+            restoreRow(before);
+        };
+        paintCells(row, columns);
+        consider();
+        const int background = look(row, column).pen.background;
+        if (setting_.eraseCharacters) {
+            erase(row, column, last, false);
+            consider();
+        }
+        if (reachesRowEnd && mayEraseRowRest(background)) {
+            erase(row, column, last, true);
+            consider();
+        }
+        out_ += *bestBytes;
+        restoreRow(*bestState);
     }
 
     void paintRow(int row) {
-        std::vector<int> columns;
-        for (int column = 1; column <= columns_; ++column) {
-            if (changed(row, column)) columns.push_back(column);
-        }
-        if (columns.empty()) return;
-        std::optional<int> tail = blankTail(row);
-        auto split = tail ? std::lower_bound(columns.begin(), columns.end(), *tail) : columns.end();
-        if (split == columns.end() || !mayEraseRowRest(look(row, *tail).pen.background)) {
-            paintCells(row, columns);
-            return;
-        }
-        paintCells(row, std::vector<int>(columns.begin(), split));
-        // The changed part of the blank tail: written out, or erased to the end of the row,
-        // whichever is shorter. Both touch only this row, the pen and the cursor.
-        RowState before = saveRow(row);
-        std::size_t start = out_.size();
-        eraseRowRest(row, *split);
-        std::string erased = out_.substr(start);
-        RowState afterErasing = saveRow(row);
-        out_.resize(start);
-        restoreRow(before);
-        paintCells(row, std::vector<int>(split, columns.end()));
-        if (erased.size() <= out_.size() - start) {
-            out_.resize(start);
-            out_ += erased;
-            restoreRow(afterErasing);
+        for (int column = 1; column <= columns_;) {
+            if (!changed(row, column)) {
+                ++column;
+                continue;
+            }
+            const Look cell = look(row, column);
+            if (!cell.blank()) {
+                if (isCorner(row, column)) {
+                    putCorner(row, column);
+                } else {
+                    putGlyph(row, column, wishAt(row, column));
+                }
+                ++column;
+                continue;
+            }
+            int last = column;   // the last changed cell of the run
+            int reach = column;  // the last blank of this background
+            while (reach < columns_ && look(row, reach + 1).blank() &&
+                   look(row, reach + 1).pen.background == cell.pen.background) {
+                ++reach;
+                if (changed(row, reach)) last = reach;
+            }
+            paintBlankRun(row, column, last, reach == columns_);
+            column = last + 1;
         }
     }
 
@@ -371,7 +451,10 @@ private:
     int rows_;
     int columns_;
     bool utf8_;
+    bool cursorStays_;
     PenDialect dialect_;
+    PaintSetting setting_;
+    RowMask rowsToPaint_ = allRows();
 };
 
 // Whether the visible page holds at least `enough` glyphs (counting stops there).
@@ -413,14 +496,21 @@ std::string paintChanges(SentTerminal& sent, const PageLooks& looks, PaintSettin
     return erased;
 }
 
+// Where the terminal shows the page's cursor: column 81 at 80, and within a smaller terminal.
+CursorPlace visiblePlace(const TextScreen& screen, TerminalSize size) {
+    return {std::clamp(screen.cursorRow(), 1, std::min(size.rows, TextScreen::kRows)),
+            std::clamp(screen.cursorColumn(), 1, std::min(size.columns, TextScreen::kColumns))};
+}
+
 // Brings the terminal's cells in line with the page; the setting is kept for the cursor moves
 // that follow.
 PaintSetting paintPage(SentTerminal& sent, const TextScreen& screen,
                        const TerminalCapabilities& capabilities, TerminalSize size, bool whole,
-                       std::string& out) {
+                       bool cursorShown, std::string& out) {
     const RowMask rows = changedRows(sent, screen);
     refreshLooks(sent, screen, rows, capabilities.utf8);
     PaintSetting setting = settingFor(capabilities, size);
+    if (cursorShown) setting.finalCursor = visiblePlace(screen, size);
     out += paintChanges(sent, sent.looks, setting, whole, rows);
     notePage(sent, screen);
     return setting;
@@ -458,7 +548,7 @@ std::string TerminalRenderer::present(const TextScreen& screen, int bells) {
         out += kCursorHidden;
         sent_->visibility = Visibility::hidden;
     }
-    const PaintSetting setting = paintPage(*sent_, screen, capabilities_, size_, whole, out);
+    const PaintSetting setting = paintPage(*sent_, screen, capabilities_, size_, whole, shown, out);
     const PageLooks& looks = sent_->looks;
     if (shown) {
         // The cursor is shown while an answer is typed, and typing writes in the page's
@@ -468,7 +558,7 @@ std::string TerminalRenderer::present(const TextScreen& screen, int bells) {
         out += typing.sgr;
         sent_->pen = typing.pen;
         Painter painter(*sent_, out, looks, setting);
-        painter.moveTo(painter.visiblePlace(screen.cursorRow(), screen.cursorColumn()));
+        painter.moveTo(visiblePlace(screen, size_));
         Shape shape =
             screen.cursorShape() == CursorShape::underline ? Shape::underline : Shape::block;
         if (sent_->shape != shape && capabilities_.cursorShape) {
@@ -480,7 +570,7 @@ std::string TerminalRenderer::present(const TextScreen& screen, int bells) {
             sent_->visibility = Visibility::shown;
         }
     }
-    out.append(static_cast<std::size_t>(std::max(bells, 0)), kBell);
+    if (bells > 0) out += kBell;  // bells rung together sound as one
     return out;
 }
 
@@ -492,16 +582,16 @@ std::string TerminalRenderer::handBack(const TextScreen& screen, int bells) {
     handedBack_ = true;
     bool whole = repaint_;
     if (whole) *sent_ = SentTerminal{};
-    const PaintSetting setting = paintPage(*sent_, screen, capabilities_, size_, whole, out);
+    const PaintSetting setting = paintPage(*sent_, screen, capabilities_, size_, whole, true, out);
     const PageLooks& looks = sent_->looks;
     Painter painter(*sent_, out, looks, setting);
-    painter.moveTo(painter.visiblePlace(screen.cursorRow(), screen.cursorColumn()));
+    painter.moveTo(visiblePlace(screen, size_));
     if (sent_->pen != Pen{}) out += kColoursReset;
     if (sent_->shape != Shape::unknown) out += kOwnCursorShape;
     if (sent_->visibility != Visibility::shown && capabilities_.cursorVisibility)
         out += kCursorShown;
     if (capabilities_.autowrapControl) out += kAutowrapOn;
-    out.append(static_cast<std::size_t>(std::max(bells, 0)), kBell);
+    if (bells > 0) out += kBell;  // bells rung together sound as one
     return out;
 }
 

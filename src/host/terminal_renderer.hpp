@@ -21,8 +21,9 @@ public:
     TerminalRenderer(TerminalRenderer&&) noexcept;
     TerminalRenderer& operator=(TerminalRenderer&&) noexcept;
 
-    // The bytes that show the page as it is, then `bells` bells. Nothing at all until the
-    // page is in use; the first time it is, the terminal is taken over (autowrap off,
+    // The bytes that show the page as it is, then one bell if `bells` (rung since the last
+    // present) is above 0: bells rung together sound as one. Nothing at all until the page
+    // is in use; the first time it is, the terminal is taken over (autowrap off,
     // cleared, painted whole). Nothing when nothing changed.
     std::string present(const TextScreen& screen, int bells = 0);
 

@@ -1,5 +1,6 @@
 // Whatever a cell holds, the bytes sent to the terminal hold no control but the renderer's
-// own: its escape sequences, CR and LF as cursor moves, BEL for a rung bell. A data byte that
+// own: its escape sequences, CR, LF and (where the terminal has it) BS as cursor moves, BEL
+// for a rung bell. A data byte that
 // slipped through as NUL, BS, HT, LF, CR or ESC would move the cursor or start a sequence
 // on the user's terminal, and a BEL would ring it.
 
@@ -23,7 +24,7 @@ bool ownSequence(std::string_view s) {
     const std::string_view body = s.substr(2);
     for (std::string_view mode : {"?7h", "?7l", "?25h", "?25l", "0 q", "2 q", "4 q"})
         if (body == mode) return true;
-    if (std::string_view("mHABCDJK@").find(body.back()) == std::string_view::npos) return false;
+    if (std::string_view("mHABCDGJKX@").find(body.back()) == std::string_view::npos) return false;
     for (char c : body.substr(0, body.size() - 1))
         if (!((c >= '0' && c <= '9') || c == ';')) return false;
     return true;
@@ -43,7 +44,7 @@ struct StreamCheck {
 
 // Splits the stream into the renderer's own tokens and glyphs; every glyph must be the data
 // byte's or a blank.
-StreamCheck check(std::string_view bytes, bool utf8, std::uint8_t data) {
+StreamCheck check(std::string_view bytes, bool utf8, std::uint8_t data, bool backspaceMoves = false) {
     StreamCheck result;
     const char32_t dataGlyph = sentGlyph(data, utf8);
     auto fault = [&](std::size_t at, const std::string& what) {
@@ -66,7 +67,7 @@ StreamCheck check(std::string_view bytes, bool utf8, std::uint8_t data) {
             i = end;
             continue;
         }
-        if (b == '\r' || b == '\n') {  // cursor moves
+        if (b == '\r' || b == '\n' || (backspaceMoves && b == '\b')) {  // cursor moves
             ++i;
             continue;
         }
@@ -116,7 +117,7 @@ TEST(ControlBytesCheck, SeesWhatDoesNotBelong) {
     };
     const Case cases[] = {
         {"\x1b[12;40H\x1b[0;1;34mAA\r\n\x1b[?25h\x1b[4 q", true, 'A', true},
-        {"A\x1b[5XA", true, 'A', false},        // a sequence it never sends
+        {"A\x1b[5SA", true, 'A', false},        // a sequence it never sends (a scroll)
         {"A\x1b]0;title\x07", true, 'A', false}, // not even a CSI
         {"\x01", true, 0x01, false},             // a raw control under UTF-8
         {"\xE2\x98\xBA", true, 0x01, true},       // the smiley as UTF-8
@@ -136,6 +137,8 @@ class ControlBytes : public ::testing::TestWithParam<Dialect> {};
 
 TEST_P(ControlBytes, NoDataByteReachesTheTerminalAsAControl) {
     const Dialect dialect = GetParam();
+    // A slipped data byte 8 would still be caught: it would not count as the data's glyph.
+    const bool backspaceMoves = dialect.capabilities().backspaceLeft;
     for (int value = 0; value < 256; ++value) {
         const auto data = static_cast<std::uint8_t>(value);
         SCOPED_TRACE("byte " + hex(data));
@@ -150,7 +153,7 @@ TEST_P(ControlBytes, NoDataByteReachesTheTerminalAsAControl) {
             page[i + 1] = static_cast<std::uint8_t>((i / 2 / 7 * 13) % 256);
         }
         mirror.screen.storeBytes(0, page);
-        StreamCheck stored = check(mirror.present(), dialect.utf8, data);
+        StreamCheck stored = check(mirror.present(), dialect.utf8, data, backspaceMoves);
         EXPECT_EQ(stored.faults, "");
         EXPECT_EQ(stored.bells, 0);
         EXPECT_GE(stored.dataGlyphs, visibleCells(data, dialect.utf8, 2000));
@@ -169,14 +172,14 @@ TEST_P(ControlBytes, NoDataByteReachesTheTerminalAsAControl) {
             mirror.screen.putGlyph(data);
             if (row == 12) mirror.screen.putControl(7);
             mirror.screen.setCursorShape(CursorShape::underline);
-            StreamCheck typed = check(mirror.present(), dialect.utf8, data);
+            StreamCheck typed = check(mirror.present(), dialect.utf8, data, backspaceMoves);
             EXPECT_EQ(typed.faults, "") << row << ", " << column;
             EXPECT_EQ(typed.bells, row == 12 ? 1 : 0);
             EXPECT_GE(typed.dataGlyphs, visibleCells(data, dialect.utf8, 1));
         }
         ASSERT_TRUE(mirror.mirrors());
 
-        StreamCheck handedBack = check(mirror.handBack(), dialect.utf8, data);
+        StreamCheck handedBack = check(mirror.handBack(), dialect.utf8, data, backspaceMoves);
         EXPECT_EQ(handedBack.faults, "");
         EXPECT_EQ(handedBack.bells, 0);
     }

@@ -27,12 +27,32 @@ std::string utf8Of(char32_t c) { return utf8::encode(c); }
 
 }  // namespace
 
+TerminalCapabilities Dialect::capabilities() const {
+    TerminalCapabilities caps{utf8, trueColour, "xterm"};
+    switch (ways) {
+        case DrawingWays::ansi:
+            break;
+        case DrawingWays::xterm:
+            caps.backspaceLeft = caps.carriageReturn = caps.lineFeedDown = true;
+            break;
+        case DrawingWays::bare:
+            caps.relativeMoves = caps.columnAddress = caps.eraseCharacters = false;
+            caps.eraseLine = false;
+            break;
+    }
+    return caps;
+}
+
 const std::vector<Dialect>& allDialects() {
     static const std::vector<Dialect> dialects{
-        {"utf8_truecolour", true, true},
-        {"utf8_16", true, false},
-        {"cp437_16", false, false},
-        {"cp437_truecolour", false, true},
+        {"utf8_truecolour", true, true, DrawingWays::xterm},
+        {"utf8_16", true, false, DrawingWays::xterm},
+        {"cp437_16", false, false, DrawingWays::ansi},
+        {"cp437_truecolour", false, true, DrawingWays::ansi},
+        {"utf8_16_ansi", true, false, DrawingWays::ansi},
+        {"cp437_16_xterm", false, false, DrawingWays::xterm},
+        {"utf8_16_bare", true, false, DrawingWays::bare},
+        {"cp437_16_bare", false, false, DrawingWays::bare},
     };
     return dialects;
 }
@@ -57,7 +77,7 @@ PageMirror::PageMirror(Dialect d, TerminalSize s)
 
 std::string PageMirror::present() {
     int bells = screen.takeBells();
-    bellsRung += bells;
+    if (bells > 0) ++bellsRung;  // the bells of one sync sound as one
     std::string bytes = renderer.present(screen, bells);
     terminal.feed(bytes);
     return bytes;

@@ -15,17 +15,27 @@
 
 namespace briq::testing {
 
+// The ways of drawing a terminal may have, as its terminfo entry tells them.
+enum class DrawingWays {
+    ansi,   // the set sent when there is no entry: no BS, CR or LF moves
+    xterm,  // everything, BS, CR and LF included
+    bare,   // cursor addressing and the blank insert the last cell needs: no relative moves,
+            // no column address, no erases
+};
+
 struct Dialect {
     const char* name;
     bool utf8;
     bool trueColour;
-    TerminalCapabilities capabilities() const { return {utf8, trueColour, "xterm"}; }
+    DrawingWays ways = DrawingWays::ansi;
+    TerminalCapabilities capabilities() const;
 };
 
 // Keeps test names readable instead of a byte dump of the struct.
 inline void PrintTo(const Dialect& dialect, std::ostream* out) { *out << dialect.name; }
 
-// UTF-8 or raw CP437, 24-bit or 16 colours.
+// UTF-8 or raw CP437, 24-bit or 16 colours, each with the ways its terminals have, and the
+// bare set in both encodings.
 const std::vector<Dialect>& allDialects();
 
 class PageMirror {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -122,7 +123,7 @@ TEST_P(MirrorTest, HandBackLeavesThePageAndTheCursorAtTheRunsPlace) {
     EXPECT_EQ(mirror.terminal.cursorRow(), 1);
     EXPECT_EQ(mirror.terminal.cursorColumn(), 80);
     EXPECT_TRUE(mirror.terminal.autowrap());
-    EXPECT_NE(bytes.find("\x1b[0m"), std::string::npos);
+    EXPECT_NE(bytes.find("\x1b[m"), std::string::npos);
     EXPECT_EQ(bytes.substr(bytes.size() - 5), "\x1b[?7h");
     mirror.screen.setCursorShape(CursorShape::underline);  // what the terminal now shows
     EXPECT_EQ(mirror.terminal.cell(1, 1).character, U'b');
@@ -175,6 +176,76 @@ TEST(MirrorCost, TypingBehindAShownCursorSendsOnlyTheGlyph) {
         EXPECT_EQ(mirror.present(), std::string(1, c));
     }
     EXPECT_TRUE(mirror.mirrors());
+}
+
+// The editor's commonest changes, on a terminal that has BS, CR, LF and ECH: each costs what
+// a person counting bytes would send.
+TEST(MirrorCost, EditingKeysCostTheirFewestBytes) {
+    struct Case {
+        const char* what;
+        int typed;  // characters of the answer typed from (23, 15) first
+        std::function<void(TextScreen&)> key;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"backspace at the end", 3, [](TextScreen& s) { s.putControl(8); }, "\b \b"},
+        {"left", 3, [](TextScreen& s) { s.putControl(29); }, "\b"},
+        {"a typed character", 3, [](TextScreen& s) { s.putGlyph('x'); }, "x"},
+        {"down to an empty line", 3, [](TextScreen& s) { s.locate(24, 18); }, "\n"},
+        {"esc clearing a 65-character answer", 65,
+         [](TextScreen& s) {
+             s.locate(23, 15);
+             for (int i = 0; i < 65; ++i) s.putGlyph(' ');
+             s.locate(23, 15);
+         },
+         "\x1b[65D\x1b[K"},
+        {"esc clearing an answer with text behind it", 10,
+         [](TextScreen& s) {
+             s.locate(23, 15);
+             for (int i = 0; i < 10; ++i) s.putGlyph(' ');
+             s.locate(23, 15);
+         },
+         "\x1b[10D\x1b[10X"},
+        {"esc clearing a short answer", 10,
+         [](TextScreen& s) {
+             s.locate(23, 40);
+             s.printText("     ");
+             s.locate(23, 15);
+             for (int i = 0; i < 10; ++i) s.putGlyph(' ');
+             s.locate(23, 15);
+         },
+         "\x1b[10D\x1b[K"},
+    };
+    for (const Dialect& dialect : allDialects()) {
+        if (dialect.ways != DrawingWays::xterm) continue;
+        for (const Case& c : cases) {
+            PageMirror mirror(dialect);
+            mirror.screen.clear();
+            mirror.screen.printText("a prompt that stays");
+            mirror.screen.locate(23, 40);
+            mirror.screen.printText("stays");
+            mirror.screen.locate(23, 15);
+            mirror.screen.setColour(15, 0);
+            for (int i = 0; i < c.typed; ++i) mirror.screen.putGlyph(static_cast<std::uint8_t>('a' + i % 26));
+            mirror.screen.setCursorShape(CursorShape::underline);
+            mirror.present();
+            c.key(mirror.screen);
+            mirror.screen.setCursorShape(CursorShape::underline);
+            EXPECT_EQ(mirror.present(), c.bytes) << dialect.name << ": " << c.what;
+            EXPECT_TRUE(mirror.mirrors()) << dialect.name << ": " << c.what;
+        }
+    }
+}
+
+TEST(MirrorCost, BellsRungTogetherSoundOnce) {
+    for (const Dialect& dialect : allDialects()) {
+        PageMirror mirror(dialect);
+        mirror.screen.clear();
+        mirror.present();
+        for (int i = 0; i < 40; ++i) mirror.screen.putControl(7);
+        EXPECT_EQ(mirror.present(), "\a") << dialect.name;
+        EXPECT_EQ(mirror.present(), "") << dialect.name;
+    }
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <functional>
+#include <vector>
 
 #include "run/failure.hpp"
 #include "support/fake_console.hpp"
@@ -221,4 +224,39 @@ TEST(TextScreen, EndOfRunSwitchesTheKeyLineOff) {
 }
 
 }  // namespace
+// A display looks again only at rows whose stamp changed: every write must change the stamps
+// of exactly the rows it wrote, and a write of nothing none.
+TEST(TextScreen, RowStampsChangeWithTheRowsWritten) {
+    struct Case {
+        const char* what;
+        std::function<void(TextScreen&)> write;
+        std::vector<int> rows;  // whose stamps change
+    };
+    const Case cases[] = {
+        {"a glyph", [](TextScreen& s) { s.locate(3, 5); s.putGlyph('x'); }, {3}},
+        {"glyphs across a row end", [](TextScreen& s) { s.locate(4, 80); s.putGlyph('a'); s.putGlyph('b'); }, {4, 5}},
+        {"plain text", [](TextScreen& s) { s.locate(6, 1); s.writePlain("hi"); }, {6}},
+        {"stored bytes", [](TextScreen& s) { s.storeBytes(2 * 80 * 7 + 158, std::vector<std::uint8_t>{1, 2, 3}); }, {8, 9}},
+        {"a scroll", [](TextScreen& s) { s.locate(24, 1); s.lineEnd(); },
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24}},
+        {"the key line", [](TextScreen& s) { s.toggleKeyLine(); }, {25}},
+        {"a move alone", [](TextScreen& s) { s.locate(10, 10); }, {}},
+        {"an empty text", [](TextScreen& s) { s.printText(""); }, {}},
+    };
+    for (const Case& c : cases) {
+        TextScreen screen;
+        screen.clear();
+        std::array<std::uint64_t, TextScreen::kRows> before{};
+        for (int row = 1; row <= TextScreen::kRows; ++row) before[static_cast<std::size_t>(row - 1)] = screen.rowStamp(row);
+        c.write(screen);
+        for (int row = 1; row <= TextScreen::kRows; ++row) {
+            const bool wanted = std::find(c.rows.begin(), c.rows.end(), row) != c.rows.end();
+            EXPECT_EQ(screen.rowStamp(row) != before[static_cast<std::size_t>(row - 1)], wanted)
+                << c.what << ", row " << row;
+        }
+    }
+    TextScreen one, other;  // two screens never share a stamp
+    EXPECT_NE(one.rowStamp(1), other.rowStamp(1));
+}
+
 }  // namespace briq

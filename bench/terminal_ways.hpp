@@ -1,0 +1,17 @@
+#pragma once
+// The ways of moving and erasing a terminal has, read from its terminfo entry the way the
+// program reads them, so that the bound prices the same ways the program may use.
+
+#include <string>
+
+#include "paint_bound.hpp"
+
+namespace briq::bench {
+
+// From the entry of `term`; all off but absolute moves when there is none.
+BoundWays boundWaysFor(const std::string& term);
+
+// "rel cha bs cr lf ech el" with the missing ones left out, for the reports.
+std::string describe(const BoundWays& ways);
+
+}  // namespace briq::bench
