@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "console/cp437.hpp"
+#include "console/key_actions.hpp"
 #include "host/key_sequences.hpp"
 
 namespace briq {
@@ -196,11 +197,22 @@ void KeyDecoder::breakOff(std::uint8_t b, std::chrono::milliseconds now) {
     startFresh(b, now);
 }
 
+namespace {
+
+// The glyphs of CP437's codes below 32 (such as U+2665 for 3) arrive as those codes, which are
+// also the control keys (3 is Ctrl-C). A pasted heart must not end the run nor a note accept
+// the line: such a glyph is taken only where its code is inserted as a character anyway.
+bool typedAsGlyph(std::uint8_t byte) {
+    return byte >= 32 || actionFor(KeyEvent::character(byte)).action == EditAction::insert;
+}
+
+}  // namespace
+
 void KeyDecoder::finishUtf8() {
     auto c = utf8Value(pending_);
     auto byte = c ? cp437::fromUnicode(*c) : std::nullopt;
     reset();
-    if (byte) {
+    if (byte && typedAsGlyph(*byte)) {
         emit(KeyEvent::character(*byte));
     } else {
         emitBell();

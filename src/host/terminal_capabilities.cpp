@@ -48,14 +48,19 @@ void takeEntry(TerminalCapabilities& caps, const TerminfoEntry& entry) {
 }
 
 // A door's caller has an ANSI-BBS terminal whatever TERM the BBS software runs under: an
-// entry that can place the cursor may add to that set, never take from it.
+// entry that can place the cursor may add to that set, never take from it. BBS terminals act
+// on BS and CR as one column left and the row's start, whatever an entry spells them as.
 void addAnsiBbsSet(TerminalCapabilities& caps) {
+    caps.backspaceLeft = true;
+    caps.carriageReturn = true;
     caps.relativeMoves = true;
     caps.eraseLine = true;
     caps.cursorVisibility = true;
 }
 
 void takeAnsiBbsSet(TerminalCapabilities& caps) {
+    caps.backspaceLeft = true;
+    caps.carriageReturn = true;
     caps.columnAddress = false;
     caps.eraseCharacters = false;
     caps.insertCharacter = false;

@@ -210,6 +210,12 @@ TEST(KeyDecoderTest, Utf8WithoutACp437GlyphOrMalformedRingsTheBell) {
         {"\xed\xa0\x80x", {"bell", "c78"}},          // surrogate
         {"\x9b" "A", {"bell", "c41"}},               // stray continuation byte
         {"\xffz", {"bell", "c7A"}},
+        // Glyphs whose CP437 codes are editing keys would act as those keys: a heart as
+        // Ctrl-C, a note as Enter, an inverse circle as Ctrl-J, a left arrow as Esc.
+        {"I \xe2\x99\xa5 it", {"c49", "c20", "bell", "c20", "c69", "c74"}},
+        {"\xe2\x99\xaa", {"bell"}},
+        {"\xe2\x97\x99", {"bell"}},
+        {"\xe2\x86\x90", {"bell"}},
     };
     for (const auto& [bytes, expected] : cases) {
         EXPECT_EQ(decodeWhole(bytes, {.utf8 = true}), expected) << testing::PrintToString(bytes);
