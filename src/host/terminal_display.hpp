@@ -33,7 +33,8 @@ public:
 private:
     TerminalDisplay();
     void send(std::string_view bytes);
-    void waitUntilWritable();
+    // For writeAll: false once the terminal counts as gone.
+    static bool waitUntilWritable(int fd, void* display);
 
     int fd_ = -1;
     TerminalRenderer renderer_;
