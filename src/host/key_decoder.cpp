@@ -48,6 +48,11 @@ std::optional<DecodedInput> KeyDecoder::next(std::chrono::milliseconds now) {
     return input;
 }
 
+const DecodedInput* KeyDecoder::peek(std::chrono::milliseconds now) {
+    if (ready_.empty()) resolveExpired(now);
+    return ready_.empty() ? nullptr : &ready_.front();
+}
+
 std::optional<std::chrono::milliseconds> KeyDecoder::deadline() const {
     bool waits = state_ == State::escape || (state_ == State::ss3 && pending_.size() == 2);
     if (!waits) return std::nullopt;
@@ -204,9 +209,9 @@ void KeyDecoder::finishUtf8() {
     }
 }
 
-void KeyDecoder::emit(KeyEvent key) { ready_.push_back({DecodedInput::Kind::key, key}); }
+void KeyDecoder::emit(KeyEvent key) { ready_.push_back(KeyInput::of(key)); }
 
-void KeyDecoder::emitBell() { ready_.push_back({DecodedInput::Kind::bell, {}}); }
+void KeyDecoder::emitBell() { ready_.push_back(KeyInput::bell()); }
 
 void KeyDecoder::reset() {
     state_ = State::ground;

@@ -39,10 +39,8 @@ namespace briq {
 // from about 100 ms). ESCDELAY raises it for slower links.
 inline constexpr std::chrono::milliseconds kDefaultEscDelay{50};
 
-struct DecodedInput {
-    enum class Kind { key, bell } kind;  // bell: a typed character CP437 lacks, dropped
-    KeyEvent key;
-};
+// A key, or a bell for a typed character CP437 lacks (dropped); never a resize.
+using DecodedInput = KeyInput;
 
 class KeyDecoder {
 public:
@@ -58,6 +56,8 @@ public:
     // The next complete input, if any. A pending Esc (or Esc O) is resolved once
     // now >= the time of the Esc + escDelay.
     std::optional<DecodedInput> next(std::chrono::milliseconds now);
+    // The input next() would give, left in place; null when there is none.
+    const DecodedInput* peek(std::chrono::milliseconds now);
     // When next() could produce something without more bytes (the Esc deadline), if pending.
     std::optional<std::chrono::milliseconds> deadline() const;
     // True while bytes of an unfinished sequence (or UTF-8 character) wait for more.
@@ -88,7 +88,7 @@ private:
     void reset();
 
     Options options_;
-    std::deque<DecodedInput> ready_;
+    std::deque<DecodedInput> ready_;  // the one queue of decoded keys: the key source takes from it
     State state_ = State::ground;
     std::vector<std::uint8_t> pending_;  // the unfinished sequence or character, as it came
     bool overlong_ = false;              // pending_ stopped growing; the sequence is junk

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "console/text_screen.hpp"
 #include "host/signals.hpp"
@@ -15,17 +16,10 @@ namespace briq {
 TerminalDisplay::TerminalDisplay(int fd, TerminalCapabilities capabilities)
     : fd_(fd), renderer_(std::move(capabilities), terminal_mode::windowSize(fd)) {}
 
-TerminalDisplay::TerminalDisplay() : renderer_(TerminalCapabilities{}, TerminalSize{}) {}
-
-TerminalDisplay TerminalDisplay::headless() { return TerminalDisplay(); }
-
 void TerminalDisplay::present(TextScreen& screen) {
     int bells = screen.takeBells();
     if (fd_ < 0 || gone_) return;
-    if (repaintRequested_ != 0) {
-        repaintRequested_ = 0;
-        renderer_.resize(terminal_mode::windowSize(fd_));
-    }
+    if (std::exchange(repaintRequested_, false)) renderer_.resize(terminal_mode::windowSize(fd_));
     bool takingOver = !renderer_.tookOver();
     std::string bytes = renderer_.present(screen, bells);
     // Before the first byte goes out, so that a fatal signal during the write still puts
@@ -37,10 +31,7 @@ void TerminalDisplay::present(TextScreen& screen) {
 void TerminalDisplay::handBack(TextScreen& screen) {
     int bells = screen.takeBells();
     if (fd_ < 0 || gone_) return;
-    if (repaintRequested_ != 0) {
-        repaintRequested_ = 0;
-        renderer_.resize(terminal_mode::windowSize(fd_));
-    }
+    if (std::exchange(repaintRequested_, false)) renderer_.resize(terminal_mode::windowSize(fd_));
     send(renderer_.handBack(screen, bells));
     terminal_mode::noteScreenHandedBack();
 }
