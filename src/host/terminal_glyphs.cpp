@@ -36,9 +36,4 @@ void appendGlyph(std::string& out, char32_t glyph, bool utf8) {
     }
 }
 
-int glyphLength(char32_t glyph, bool utf8) {
-    if (!utf8 || glyph < 0x80) return 1;
-    return glyph < 0x800 ? 2 : 3;
-}
-
 }  // namespace briq
