@@ -76,7 +76,7 @@ int measure(const Mode& mode, const std::string& scratch) {
     const long rss = peakRssKiB(run.pid());
     const TermPicture shown = pictureOfTerminal(run.terminal(), !mode.utf8 && !mode.trueColour);
 
-    const BoundWays ways = boundWaysFor(term);
+    const BoundWays ways = boundWaysFor(term, !mode.utf8);
     PaintBound bound(BoundDialect{mode.utf8, mode.trueColour, ways});
     const std::size_t least = bound.showNext(shown);
     const BoundParts parts = bound.parts();

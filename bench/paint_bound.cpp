@@ -4,6 +4,9 @@
 #include <limits>
 #include <string>
 
+#include "console/page_palette.hpp"
+#include "console/utf8.hpp"
+
 namespace briq::bench {
 
 namespace {
@@ -34,17 +37,13 @@ int absoluteMove(int row, int column) {
 }
 
 int glyphBytes(char32_t glyph, bool utf8) {
-    if (!utf8 || glyph < 0x80) return 1;
-    if (glyph < 0x800) return 2;
-    if (glyph < 0x10000) return 3;
-    return 4;
+    return utf8 ? static_cast<int>(utf8::encodedLength(glyph)) : 1;
 }
 
 int rgbParamBytes(int colour) {
-    std::uint32_t rgb = paletteRgb(colour);
+    const PageColour& rgb = kPagePalette[static_cast<std::size_t>(colour)];
     // "38;2;" then three numbers with two separators.
-    return 5 + digits(static_cast<int>(rgb >> 16)) + digits(static_cast<int>((rgb >> 8) & 0xFF)) +
-           digits(static_cast<int>(rgb & 0xFF)) + 2;
+    return 5 + digits(rgb.red) + digits(rgb.green) + digits(rgb.blue) + 2;
 }
 
 // The bytes of one SGR parameter list: CSI, the parameters with their separators, m.

@@ -26,13 +26,4 @@ TermPicture pictureOfPage(const TextScreen& screen) {
     return picture;
 }
 
-std::uint32_t paletteRgb(int colour) {
-    // Two thirds of each primary for 0-7, one third more for 8-15, brown's green halved.
-    static constexpr std::array<std::uint32_t, 16> kPalette{
-        0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-        0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-    };
-    return kPalette[static_cast<std::size_t>(colour)];
-}
-
 }  // namespace briq::bench

@@ -51,7 +51,4 @@ struct TermPicture {
 // while the page is on it.
 TermPicture pictureOfPage(const TextScreen& screen);
 
-// The standard palette, 0xRRGGBB, PC order.
-std::uint32_t paletteRgb(int colour);
-
 }  // namespace briq::bench

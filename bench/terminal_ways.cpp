@@ -22,9 +22,7 @@ bool is(const char* name, const char* bytes) {
     return value != nullptr && std::strcmp(value, bytes) == 0;
 }
 
-}  // namespace
-
-BoundWays boundWaysFor(const std::string& term) {
+BoundWays entryWays(const std::string& term) {
     BoundWays none{false, false, false, false, false, false, false};
     int error = 0;
     if (setupterm(term.c_str(), -1, &error) != OK) return none;
@@ -37,6 +35,16 @@ BoundWays boundWaysFor(const std::string& term) {
     ways.eraseCharacters = has("ech");
     ways.eraseLine = has("el");
     del_curterm(cur_term);
+    return ways;
+}
+
+}  // namespace
+
+BoundWays boundWaysFor(const std::string& term, bool door) {
+    BoundWays ways = entryWays(term);
+    if (door) {
+        ways.relative = ways.backspace = ways.carriageReturn = ways.eraseLine = true;
+    }
     return ways;
 }
 

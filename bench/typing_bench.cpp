@@ -50,7 +50,7 @@ int editingKeys(bool utf8) {
         std::size_t target;
     };
     // The least each costs by the ways the terminal's entry has: BS, else CUB.
-    const BoundWays ways = boundWaysFor(terminalFor(utf8));
+    const BoundWays ways = boundWaysFor(terminalFor(utf8), !utf8);
     const std::size_t left = ways.backspace ? 1 : 3;
     const Cost costs[] = {
         {"backspace at the end of an answer", "abc", "\x7f", ways.backspace ? 3 : left + (ways.eraseCharacters ? 3 : 1 + left)},

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "console/page_palette.hpp"
+
 namespace briq::bench {
 
 namespace {
@@ -14,7 +16,7 @@ int paletteOf(int index, const testing::Rgb& rgb, bool isDefault) {
     if (index >= 0 && index < 8) return kPcOfAnsi[index];
     if (index >= 8 && index < 16) return kPcOfAnsi[index - 8] + 8;
     for (int c = 0; c < 16; ++c)
-        if (testing::Rgb::of(paletteRgb(c)) == rgb) return c;
+        if (testing::Rgb::of(kPagePalette[static_cast<std::size_t>(c)].packed()) == rgb) return c;
     return kOwnColour;
 }
 

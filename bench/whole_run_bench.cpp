@@ -72,7 +72,7 @@ int measure(const Mode& mode) {
     snapshot();
     screens.back().coloursReset = true;  // the terminal is handed back with its own colours
 
-    const BoundWays ways = boundWaysFor(term);
+    const BoundWays ways = boundWaysFor(term, !mode.utf8);
     PaintBound bound(BoundDialect{mode.utf8, mode.trueColour, ways});
     std::size_t least = 0;
     for (const TermPicture& screen : screens) least = bound.showNext(screen);

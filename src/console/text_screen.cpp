@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 
-#include "console/ports.hpp"
 #include "run/failure.hpp"
 
 namespace briq {
@@ -26,7 +25,9 @@ std::uint8_t attributeFor(int foreground, int background) {
 
 }  // namespace
 
-TextScreen::TextScreen(Streams streams) : streams_(streams) {}
+TextScreen::TextScreen(Streams streams) : streams_(streams) {
+    if (streams_.outputRedirected) transcript_.emplace(streams_.output);
+}
 
 std::array<std::uint64_t, TextScreen::kRows> TextScreen::freshStamps() {
     std::array<std::uint64_t, kRows> stamps{};
@@ -45,7 +46,7 @@ std::array<std::uint8_t, TextScreen::kPageBytes> TextScreen::blankPage() {
     return page;
 }
 
-void TextScreen::firstUse() {
+void TextScreen::markInUse() {
     if (inUse_) return;
     inUse_ = true;
     cursorShape_ = CursorShape::hidden;
@@ -88,7 +89,7 @@ void TextScreen::showKeyLine() {
 }
 
 void TextScreen::clear() {
-    firstUse();
+    markInUse();
     for (int row = 1; row <= kScrollRows; ++row) blankRow(row);
     if (keyLineShown_)
         showKeyLine();
@@ -100,7 +101,7 @@ void TextScreen::clear() {
 }
 
 void TextScreen::setColour(std::optional<int> foreground, std::optional<int> background) {
-    firstUse();
+    markInUse();
     // Every check comes before any change, so a call that fails changes nothing.
     if (!foreground && !background) raiseFailure(failure::illegalFunctionCall);
     if (foreground && (outsideByte(*foreground) || *foreground > 31))
@@ -113,7 +114,7 @@ void TextScreen::setColour(std::optional<int> foreground, std::optional<int> bac
 }
 
 void TextScreen::locate(std::optional<int> row, std::optional<int> column) {
-    firstUse();
+    markInUse();
     if (row && (outsideByte(*row) || *row == 0 || *row > kRows ||
                 (*row == kRows && keyLineShown_)))
         raiseFailure(failure::illegalFunctionCall);
@@ -122,22 +123,6 @@ void TextScreen::locate(std::optional<int> row, std::optional<int> column) {
     cursorRow_ = row.value_or(cursorRow_);
     cursorColumn_ = std::min(column.value_or(cursorColumn_), kColumns);
     cursorShape_ = CursorShape::hidden;
-}
-
-int TextScreen::fitColumn() const {
-    return streams_.outputRedirected ? redirectedColumn_ : cursorColumn_;
-}
-
-void TextScreen::printText(std::string_view text) {
-    firstUse();
-    const int column = fitColumn();
-    if (static_cast<int>(text.size()) > 81 - column && column != 1) lineEnd();
-    for (char byte : text) putChar(static_cast<std::uint8_t>(byte));
-}
-
-void TextScreen::printLine(std::string_view text) {
-    printText(text);
-    lineEnd();
 }
 
 void TextScreen::storeBytes(std::uint16_t offset, std::span<const std::uint8_t> bytes) {
@@ -149,11 +134,7 @@ void TextScreen::storeBytes(std::uint16_t offset, std::span<const std::uint8_t> 
     }
 }
 
-void TextScreen::putChar(std::uint8_t byte) {
-    if (streams_.outputRedirected) {
-        writeRedirected(byte);
-        return;
-    }
+void TextScreen::putPrinted(std::uint8_t byte) {
     switch (byte) {
         case 7: case 9: case 10: case 11: case 12: case 13: case 28: case 29: case 30: case 31:
             putControl(byte);
@@ -163,26 +144,10 @@ void TextScreen::putChar(std::uint8_t byte) {
     }
 }
 
-void TextScreen::writeRedirected(std::uint8_t byte) {
-    if (!streams_.output) return;
-    if (byte == 10 || byte == 13) {
-        streams_.output->write("\r\n");
-    } else {
-        const char c = static_cast<char>(byte);
-        streams_.output->write(std::string_view(&c, 1));
-    }
-    if (byte == 9)
-        redirectedColumn_ = ((redirectedColumn_ - 1) / 8 + 1) * 8 + 1;
-    else if (byte >= 10 && byte <= 13)
-        redirectedColumn_ = 1;
-    else
-        ++redirectedColumn_;
-}
-
 void TextScreen::putGlyph(std::uint8_t byte) {
     // With both streams redirected there is nobody at the screen to show the echo to.
     if (streams_.inputRedirected && streams_.outputRedirected) return;
-    firstUse();
+    markInUse();
     if (cursorColumn_ > kColumns) pageLineEnd();
     setCell(cursorRow_, cursorColumn_, byte, attribute_);
     ++cursorColumn_;  // 81 after column 80: the wrap waits for the next character
@@ -200,18 +165,14 @@ void TextScreen::pageLineEnd() {
     cursorShape_ = CursorShape::hidden;
 }
 
-void TextScreen::lineEnd() {
-    if (streams_.outputRedirected) {
-        writeRedirected(13);
-        return;
-    }
-    firstUse();
+void TextScreen::lineEndOnPage() {
+    markInUse();
     pageLineEnd();
 }
 
 void TextScreen::putControl(std::uint8_t code) {
     if (streams_.inputRedirected && streams_.outputRedirected) return;
-    firstUse();
+    markInUse();
     if (code == 7) {
         ++bells_;  // the cursor does not move, so its shape stays
         return;
@@ -267,12 +228,12 @@ void TextScreen::putControl(std::uint8_t code) {
 }
 
 void TextScreen::setCursorShape(CursorShape shape) {
-    firstUse();
+    markInUse();
     cursorShape_ = shape;
 }
 
 void TextScreen::toggleKeyLine() {
-    firstUse();
+    markInUse();
     keyLineShown_ = !keyLineShown_;
     if (keyLineShown_)
         showKeyLine();
@@ -281,12 +242,8 @@ void TextScreen::toggleKeyLine() {
     cursorShape_ = CursorShape::hidden;
 }
 
-void TextScreen::writePlain(std::string_view text) {
-    if (streams_.outputRedirected) {
-        for (char byte : text) writeRedirected(static_cast<std::uint8_t>(byte));
-        return;
-    }
-    firstUse();
+void TextScreen::writePlainOnPage(std::string_view text) {
+    markInUse();
     for (char c : text) {
         const auto byte = static_cast<std::uint8_t>(c);
         if (byte == '\n') {

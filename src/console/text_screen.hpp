@@ -1,13 +1,18 @@
 #pragma once
 // The one 80 x 25 text page of the run: cells in the colour-text byte layout, the current
-// colour, the cursor and its shape. Everything the form shows goes through here; the
-// display only mirrors it.
+// colour, the cursor and its shape, and what each printed byte does there. Everything the
+// form shows goes through here; the display only mirrors it. The page writes no transcript:
+// its printing calls hand the text to a ConsoleOutput, which sends it onto the page or, while
+// standard output is redirected, to the transcript there.
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
+
+#include "console/console_output.hpp"
+#include "console/transcript.hpp"
 
 namespace briq {
 
@@ -31,7 +36,7 @@ public:
     struct Streams {
         bool outputRedirected = false;  // standard output was not the console at start
         bool inputRedirected = false;   // standard input was not the console at start
-        ConsoleStream* output = nullptr;  // standard output, used while it is redirected
+        ConsoleStream* output = nullptr;  // standard output: the transcript, while it is redirected
     };
 
     TextScreen() = default;
@@ -42,22 +47,35 @@ public:
     // Either argument may be omitted. Raises failure 5 and changes nothing when out of range.
     void setColour(std::optional<int> foreground, std::optional<int> background);
     void locate(std::optional<int> row, std::optional<int> column);
-    void printText(std::string_view text);
-    void printLine(std::string_view text);
+    // Printing, through output(): onto the page, or to the transcript while standard output
+    // is redirected.
+    void printText(std::string_view text) { output().printText(text); }
+    void printLine(std::string_view text) { output().printLine(text); }
     void storeBytes(std::uint16_t offset, std::span<const std::uint8_t> bytes);
 
     // --- the lower level that printing and keyboard input build on -----------------------
-    void putChar(std::uint8_t byte);
+    void putChar(std::uint8_t byte) { output().putChar(byte); }
     void putGlyph(std::uint8_t byte);
     void putControl(std::uint8_t code);
-    void lineEnd();
+    void lineEnd() { output().lineEnd(); }
     void setCursorShape(CursorShape shape);
     void toggleKeyLine();
 
-    // Plain console text, as reports and the end-of-run pause write it: each character into
-    // the next cell keeping that cell's colours; '\n' is a line end. To standard output
-    // instead while it is redirected.
-    void writePlain(std::string_view text);
+    // Plain console text, as reports and the end-of-run pause write it; '\n' is a line end.
+    void writePlain(std::string_view text) { output().writePlain(text); }
+
+    // Where printed text goes: this page, or the transcript while output is redirected.
+    ConsoleOutput output() { return ConsoleOutput(*this, transcript_ ? &*transcript_ : nullptr); }
+
+    // --- the page alone, as the console output writes on it ------------------------------
+    // The page is in use from now on; the first time, the cursor is hidden. Every screen
+    // operation but storeBytes does this.
+    void markInUse();
+    // A printed byte: 7, 9-13 and 28-31 act as controls, every other byte is a glyph.
+    void putPrinted(std::uint8_t byte);
+    void lineEndOnPage();
+    // Each character into the next cell keeping that cell's colours; '\n' is a line end.
+    void writePlainOnPage(std::string_view text);
 
     // A function-key line still shown on row 25 is blanked; every other cell stays. The run
     // does this as it ends.
@@ -89,18 +107,16 @@ public:
     int takeBells();
 
 private:
-    void firstUse();
     void setCell(int row, int column, std::uint8_t character, std::uint8_t attribute);
     void blankRow(int row);
     void scrollUp();
     void pageLineEnd();
     void showKeyLine();
-    void writeRedirected(std::uint8_t byte);
-    int fitColumn() const;
     void stamp(int row);
     static std::array<std::uint64_t, kRows> freshStamps();
 
     Streams streams_{};
+    std::optional<Transcript> transcript_;  // while standard output is redirected
     std::array<std::uint8_t, kPageBytes> page_ = blankPage();
     std::array<std::uint64_t, kRows> rowStamps_ = freshStamps();
     int cursorRow_ = 1;
@@ -111,7 +127,6 @@ private:
     CursorShape cursorShape_ = CursorShape::underline;
     bool keyLineShown_ = false;
     bool inUse_ = false;
-    int redirectedColumn_ = 1;  // the column count on a redirected standard output
     int bells_ = 0;
 
     static std::array<std::uint8_t, kPageBytes> blankPage();

@@ -1,6 +1,7 @@
 #include "host/terminal_glyphs.hpp"
 
 #include "console/cp437.hpp"
+#include "console/utf8.hpp"
 
 namespace briq {
 
@@ -23,22 +24,10 @@ char32_t sentGlyph(std::uint8_t character, bool utf8) {
 }
 
 void appendGlyph(std::string& out, char32_t glyph, bool utf8) {
-    auto put = [&out](unsigned v) { out += static_cast<char>(v); };
-    if (!utf8 || glyph < 0x80) {
-        put(glyph);
-    } else if (glyph < 0x800) {
-        put(0xC0 | (glyph >> 6));
-        put(0x80 | (glyph & 0x3F));
-    } else {
-        put(0xE0 | (glyph >> 12));  // code page 437 lies wholly in the basic plane
-        put(0x80 | ((glyph >> 6) & 0x3F));
-        put(0x80 | (glyph & 0x3F));
-    }
-}
-
-int glyphLength(char32_t glyph, bool utf8) {
-    if (!utf8 || glyph < 0x80) return 1;
-    return glyph < 0x800 ? 2 : 3;
+    if (utf8)
+        utf8::append(out, glyph);
+    else
+        out += static_cast<char>(glyph);
 }
 
 }  // namespace briq

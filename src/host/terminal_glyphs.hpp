@@ -29,7 +29,4 @@ char32_t sentGlyph(std::uint8_t character, bool utf8);
 // Appends a sent glyph: UTF-8 encoded, or as one byte.
 void appendGlyph(std::string& out, char32_t glyph, bool utf8);
 
-// How many bytes appendGlyph writes for it.
-int glyphLength(char32_t glyph, bool utf8);
-
 }  // namespace briq

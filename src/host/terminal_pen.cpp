@@ -2,16 +2,11 @@
 
 #include <array>
 
+#include "console/page_palette.hpp"
+
 namespace briq {
 
 namespace {
-
-// The colour graphics palette: two thirds of each primary, one third more for 8-15, and
-// brown's green halved.
-constexpr std::array<std::uint32_t, 16> kPalette{
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
 
 // PC palette order (blue first) to ANSI order (red first).
 constexpr std::array<int, 8> kAnsi{0, 4, 2, 6, 1, 5, 3, 7};
@@ -27,9 +22,9 @@ void addParam(std::string& params, const std::string& p) {
 }
 
 std::string rgbParams(int base, int colour) {
-    std::uint32_t rgb = kPalette[static_cast<std::size_t>(colour)];
-    return std::to_string(base) + ";2;" + std::to_string(rgb >> 16) + ';' +
-           std::to_string((rgb >> 8) & 0xFF) + ';' + std::to_string(rgb & 0xFF);
+    const PageColour& rgb = kPagePalette[static_cast<std::size_t>(colour)];
+    return std::to_string(base) + ";2;" + std::to_string(rgb.red) + ';' +
+           std::to_string(rgb.green) + ';' + std::to_string(rgb.blue);
 }
 
 // Every colour's parameters in every form, made once: the renderer asks for them per cell.
@@ -149,7 +144,5 @@ PenChange changePen(const std::optional<Pen>& from, const PenWish& wish, PenDial
     best.sgr = "\x1b[" + params + "m";
     return best;
 }
-
-std::uint32_t paletteRgb(int colour) { return kPalette[static_cast<std::size_t>(colour)]; }
 
 }  // namespace briq

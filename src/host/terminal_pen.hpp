@@ -43,7 +43,4 @@ struct PenChange {
 // to a pen that fulfils `wish`.
 PenChange changePen(const std::optional<Pen>& from, const PenWish& wish, PenDialect dialect);
 
-// The palette as 24-bit colours, 0xRRGGBB.
-std::uint32_t paletteRgb(int colour);
-
 }  // namespace briq

@@ -1,8 +1,9 @@
 #pragma once
 // The terminal as a mirror of the page. From what it sent last and the page as it is now,
-// the renderer makes the bytes that bring the terminal in line: only the cells that look
-// different, the shortest cursor moves, colour changes only where the colour changes. It
-// writes nothing itself, so the bytes can be tested against an emulator.
+// the renderer makes the bytes that bring the terminal in line: it takes the terminal over
+// and paints it whole the first time and after a resize, and otherwise paints the rows that
+// changed or erases and paints again, whichever is shorter; then the cursor and its modes.
+// It writes nothing itself, so the bytes can be tested against an emulator.
 
 #include <memory>
 #include <string>
@@ -12,7 +13,7 @@
 namespace briq {
 
 class TextScreen;
-struct SentTerminal;  // what the terminal was last sent
+struct RendererState;  // what was sent, and the page as it looks
 
 class TerminalRenderer {
 public:
@@ -35,7 +36,6 @@ public:
     // The terminal's size changed (or its content cannot be trusted): the next present
     // paints it whole.
     void resize(TerminalSize size);
-    void requestRepaint();
 
     bool tookOver() const { return tookOver_; }
     TerminalSize size() const { return size_; }
@@ -43,7 +43,7 @@ public:
 private:
     TerminalCapabilities capabilities_;
     TerminalSize size_;
-    std::unique_ptr<SentTerminal> sent_;
+    std::unique_ptr<RendererState> state_;
     bool tookOver_ = false;
     bool repaint_ = false;
     bool handedBack_ = false;

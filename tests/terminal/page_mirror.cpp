@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "console/cp437.hpp"
+#include "console/page_palette.hpp"
 #include "console/utf8.hpp"
 #include "host/terminal_glyphs.hpp"
 #include "host/terminal_pen.hpp"
@@ -24,6 +25,8 @@ int ansiIndexOf(int pc) {
 }
 
 std::string utf8Of(char32_t c) { return utf8::encode(c); }
+
+std::uint32_t pagePaletteRgb(int colour) { return kPagePalette[static_cast<std::size_t>(colour)].packed(); }
 
 }  // namespace
 
@@ -71,7 +74,7 @@ PageMirror::PageMirror(Dialect d, TerminalSize s)
       terminal(s.rows, s.columns, d.utf8 ? VtermEncoding::utf8 : VtermEncoding::cp437),
       dialect(d), size(s) {
     terminal.setDefaultColours(kOwnForeground, kOwnBackground);
-    for (int pc = 0; pc < 16; ++pc) terminal.setPaletteColour(ansiIndexOf(pc), Rgb::of(paletteRgb(pc)));
+    for (int pc = 0; pc < 16; ++pc) terminal.setPaletteColour(ansiIndexOf(pc), Rgb::of(pagePaletteRgb(pc)));
     terminal.setBoldIsBright(!d.utf8 && !d.trueColour);
 }
 
@@ -116,13 +119,13 @@ void PageMirror::resize(TerminalSize s) {
             if (shown.character != glyph || shown.width != 1) {
                 fault(row, column, "glyph " + utf8Of(shown.character) + " instead of " + utf8Of(glyph));
             }
-            Rgb background = Rgb::of(paletteRgb(pen.background));
+            Rgb background = Rgb::of(pagePaletteRgb(pen.background));
             if (shown.background != background) {
                 fault(row, column, "background " + describe(shown.background) + " instead of " +
                                        describe(background));
             }
             if (glyph == U' ') continue;  // a blank shows nothing of its foreground
-            Rgb foreground = Rgb::of(paletteRgb(pen.foreground));
+            Rgb foreground = Rgb::of(pagePaletteRgb(pen.foreground));
             if (shown.foreground != foreground) {
                 fault(row, column, "foreground " + describe(shown.foreground) + " instead of " +
                                        describe(foreground));
