@@ -53,12 +53,6 @@ const DecodedInput* KeyDecoder::peek(std::chrono::milliseconds now) {
     return ready_.empty() ? nullptr : &ready_.front();
 }
 
-std::optional<std::chrono::milliseconds> KeyDecoder::deadline() const {
-    bool waits = state_ == State::escape || (state_ == State::ss3 && pending_.size() == 2);
-    if (!waits) return std::nullopt;
-    return escTime_ + options_.escDelay;
-}
-
 bool KeyDecoder::hasPendingBytes() const { return state_ != State::ground; }
 
 void KeyDecoder::clear() {

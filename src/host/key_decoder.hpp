@@ -58,8 +58,16 @@ public:
     std::optional<DecodedInput> next(std::chrono::milliseconds now);
     // The input next() would give, left in place; null when there is none.
     const DecodedInput* peek(std::chrono::milliseconds now);
+    // The input ready now, with no Esc resolved by the clock; and taking it. Inline: a paste
+    // takes millions of keys through them.
+    const DecodedInput* front() const { return ready_.empty() ? nullptr : &ready_.front(); }
+    void pop() { ready_.pop_front(); }
     // When next() could produce something without more bytes (the Esc deadline), if pending.
-    std::optional<std::chrono::milliseconds> deadline() const;
+    std::optional<std::chrono::milliseconds> deadline() const {
+        const bool waits = state_ == State::escape || (state_ == State::ss3 && pending_.size() == 2);
+        if (!waits) return std::nullopt;
+        return escTime_ + options_.escDelay;
+    }
     // True while bytes of an unfinished sequence (or UTF-8 character) wait for more.
     bool hasPendingBytes() const;
     // How many bytes of that unfinished sequence are kept: a handful at most, however long

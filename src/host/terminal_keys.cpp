@@ -28,13 +28,14 @@ constexpr std::size_t kReadSize = 4096;
 }  // namespace
 
 const KeyInput* TerminalKeys::nextDecoded() {
-    // The clock only while an Esc waits: a paste brings thousands of keys.
-    const milliseconds now = decoder_.deadline() ? monotonicNow() : milliseconds{0};
-    for (const KeyInput* input = decoder_.peek(now); input; input = decoder_.peek(now)) {
-        if (input->kind != KeyInput::Kind::bell || !bellGiven_) return input;
-        decoder_.next(now);
+    for (;;) {
+        const KeyInput* input = decoder_.front();
+        // An Esc that waited its time is a key now; the clock only then: a paste brings
+        // millions of keys.
+        if (input == nullptr && decoder_.deadline()) input = decoder_.peek(monotonicNow());
+        if (input == nullptr || input->kind != KeyInput::Kind::bell || !bellGiven_) return input;
+        decoder_.pop();
     }
-    return nullptr;
 }
 
 // Bytes typed before the terminal was taken (at the start, or while the run was stopped)
@@ -107,13 +108,18 @@ bool TerminalKeys::keyWaiting(milliseconds patience) {
 }
 
 std::optional<KeyInput> TerminalKeys::nextInput() {
-    while (!inputWaiting()) waitOnce(std::nullopt);
-    // What the wake brought besides bytes goes first, as it did when it was acted on at once.
-    if (std::optional<KeyInput> event = events_.take()) return event;
-    const KeyInput input = *nextDecoded();
-    decoder_.next(milliseconds{0});  // the one peeked at: nothing left to resolve
-    if (input.kind == KeyInput::Kind::bell) bellGiven_ = true;
-    return input;
+    for (;;) {
+        // What the wake brought besides bytes goes first, as it did when it was acted on at
+        // once.
+        if (events_.any()) return events_.take();
+        if (const KeyInput* decoded = nextDecoded()) {
+            const KeyInput input = *decoded;
+            decoder_.pop();
+            if (input.kind == KeyInput::Kind::bell) bellGiven_ = true;
+            return input;
+        }
+        waitOnce(std::nullopt);
+    }
 }
 
 void TerminalKeys::discardTypeAhead() {
