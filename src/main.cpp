@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <csignal>
+
 #include <memory>
 #include <string>
 
@@ -42,7 +44,7 @@ std::string endingNote(const RunResult& result, bool inputIsConsole) {
     else if (result.ending == RunEnding::failureTrapped)
         note = std::string(failureText(result.failureNumber));
     else if (result.ending == RunEnding::interrupted && result.signal != 0)
-        note = result.signal == 1 ? "the terminal hung up" : "the run was terminated";
+        note = result.signal == SIGHUP ? "the terminal hung up" : "the run was terminated";
     else if (result.ending == RunEnding::interrupted && inputIsConsole)
         note = "the terminal went away";
     else
@@ -99,33 +101,22 @@ int main(int argc, char** argv) {
                        .inputRedirected = !inputIsConsole,
                        .output = &standardOutput});
     std::unique_ptr<Display> display;
-    TerminalDisplay* terminal = nullptr;
-    if (caller.hasPage()) {
-        auto shown = std::make_unique<TerminalDisplay>(caller.writeFd, capabilities);
-        terminal = shown.get();
-        display = std::move(shown);
-    } else {
+    if (caller.hasPage())
+        display = std::make_unique<TerminalDisplay>(caller.writeFd, capabilities);
+    else
         display = std::make_unique<HeadlessDisplay>();
-    }
-    auto repaint = [&] {
-        if (terminal) terminal->requestRepaint();
-        display->present(screen);
-    };
-    auto ringBell = [&] {
-        screen.putControl(7);
-        display->present(screen);
-    };
 
-    if (settings.settings.idleMinutes) idle_limit::set(*settings.settings.idleMinutes, ringBell);
+    if (settings.settings.idleMinutes) idle_limit::set(*settings.settings.idleMinutes);
 
+    // The key source hands the keyboard its bells and resizes as inputs; the keyboard rings
+    // the page and has the display repaint it.
     std::unique_ptr<KeySource> keys;
     if (caller.keysFromTerminal()) {
         const KeyDecoder::Options options{capabilities.utf8,
                                           escDelayFromEnvironment(std::getenv("ESCDELAY"))};
-        keys = std::make_unique<TerminalKeys>(caller.keysFd, options,
-                                              TerminalKeys::Hooks{ringBell, repaint});
+        keys = std::make_unique<TerminalKeys>(caller.keysFd, options);
     } else {
-        keys = std::make_unique<StreamKeys>(STDIN_FILENO, repaint);
+        keys = std::make_unique<StreamKeys>(STDIN_FILENO);
     }
     Keyboard keyboard(screen, *keys, *display);
 

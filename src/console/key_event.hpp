@@ -1,5 +1,6 @@
 #pragma once
-// One key press as the keyboard delivers it: a character, an extended key, or the break key.
+// One key press as the keyboard delivers it: a character, an extended key, or the break key;
+// and what a key source hands over besides keys.
 
 #include <cstdint>
 
@@ -20,6 +21,24 @@ struct KeyEvent {
     bool isBreak() const { return kind == Kind::breakKey; }
 
     friend constexpr bool operator==(const KeyEvent&, const KeyEvent&) = default;
+};
+
+// What a key source hands the keyboard: a key, or an event the keyboard acts on itself.
+struct KeyInput {
+    enum class Kind : std::uint8_t {
+        key,
+        bell,    // a typed character code page 437 lacks, dropped; or the idle limit's warning
+        resize,  // the terminal changed its size, or was given back and taken again
+    };
+
+    Kind kind = Kind::key;
+    KeyEvent key{};  // for a key
+
+    static constexpr KeyInput of(KeyEvent key) { return {Kind::key, key}; }
+    static constexpr KeyInput bell() { return {Kind::bell, {}}; }
+    static constexpr KeyInput resize() { return {Kind::resize, {}}; }
+
+    friend constexpr bool operator==(const KeyInput&, const KeyInput&) = default;
 };
 
 // PC scan codes of the extended keys that the line editor knows by name.

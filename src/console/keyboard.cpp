@@ -50,20 +50,41 @@ void Keyboard::waitWithCursor(const EditLine& line, bool keyWaiting) {
     if (!keyWaiting) display_.present(screen_);
 }
 
+// A bell rings on the page and a resize paints it whole, each shown at once, between keys.
+void Keyboard::actOn(const KeyInput& input) {
+    if (input.kind == KeyInput::Kind::bell) screen_.putControl(7);
+    if (input.kind == KeyInput::Kind::resize) display_.repaintWhole();
+    display_.present(screen_);
+}
+
+std::optional<KeyEvent> Keyboard::nextKey() {
+    for (;;) {
+        const std::optional<KeyInput> input = keys_.nextInput();
+        if (!input) return std::nullopt;
+        if (input->kind == KeyInput::Kind::key) return input->key;
+        actOn(*input);
+    }
+}
+
 void Keyboard::editUntilEnter(EditLine& line) {
     for (;;) {
-        // One look per key: whether another is waiting decides both whether the group is
+        // One look per input: whether another is waiting decides both whether the group is
         // complete and whether the page must be shown before the wait.
         const bool keyWaiting = keys_.keyWaiting(kNoWait);
         if (!keyWaiting) line.addPendingGroup();
         waitWithCursor(line, keyWaiting);
-        const std::optional<KeyEvent> key = keys_.nextKey();
+        const std::optional<KeyInput> input = keys_.nextInput();
+        if (input && input->kind != KeyInput::Kind::key) {
+            actOn(*input);  // the group typed so far stays open: more keys may join it
+            continue;
+        }
         screen_.setCursorShape(CursorShape::hidden);
-        if (!key) raiseFailure(failure::inputPastEndOfFile);
+        if (!input) raiseFailure(failure::inputPastEndOfFile);
+        const KeyEvent key = input->key;
 
-        const KeyAction action = actionFor(*key);
+        const KeyAction action = actionFor(key);
         if (action.action == EditAction::insert) {
-            line.queueCharacter(key->code);
+            line.queueCharacter(key.code);
             continue;
         }
         line.addPendingGroup();
@@ -82,13 +103,13 @@ void Keyboard::editUntilEnter(EditLine& line) {
 std::string Keyboard::pollKey() {
     display_.present(screen_);
     if (keys_.redirected()) {
-        const std::optional<KeyEvent> key = keys_.nextKey();
+        const std::optional<KeyEvent> key = nextKey();
         if (!key) throw RunInterrupted{RunInterrupted::Cause::inputEnded};
         return std::string(1, static_cast<char>(key->code));
     }
     for (;;) {
         if (!keys_.keyWaiting(kPollPatience)) return {};
-        const std::optional<KeyEvent> key = keys_.nextKey();
+        const std::optional<KeyEvent> key = nextKey();
         if (!key) return {};
         switch (key->kind) {
             case KeyEvent::Kind::character:
@@ -106,7 +127,7 @@ void Keyboard::waitForKeyPress() {
     display_.present(screen_);
     keys_.waitQuietly(kPauseSettle);
     keys_.discardTypeAhead();
-    (void)keys_.nextKey();
+    (void)nextKey();
 }
 
 void Keyboard::discardTypeAhead() { keys_.discardTypeAhead(); }

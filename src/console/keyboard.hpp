@@ -4,7 +4,10 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "console/key_event.hpp"
 
 namespace briq {
 
@@ -17,7 +20,7 @@ class Keyboard {
 public:
     // How long the test whether a key is waiting may block, so that a loop of pollKey does
     // not spin a core or wake the process: until a key comes. It returns at once when one
-    // does, so nobody waits for it; a resize repaints from inside the wait.
+    // does, so nobody waits for it; a bell or a resize ends the wait too, and is acted on.
     static constexpr std::chrono::milliseconds kPollPatience = std::chrono::milliseconds::max();
 
     Keyboard(TextScreen& screen, KeySource& keys, Display& display);
@@ -40,6 +43,9 @@ public:
 
 private:
     void editUntilEnter(EditLine& line);
+    // The next key; the bells and resizes before it are acted on.
+    std::optional<KeyEvent> nextKey();
+    void actOn(const KeyInput& input);
     void writeMessage(std::string_view message);
     void waitWithCursor(const EditLine& line, bool keyWaiting);
 

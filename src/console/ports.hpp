@@ -29,21 +29,26 @@ public:
     // The end of the run: the page stays, the cursor is shown at the run's cursor position
     // in the shape it had at start, and the terminal gets its own state back.
     virtual void handBack(TextScreen& screen) = 0;
+    // The terminal changed its size or showed something else meanwhile: the next present
+    // paints the page whole at the size the terminal has now.
+    virtual void repaintWhole() {}
 };
 
-// The keyboard: keys typed ahead wait here in order.
+// The keyboard: keys typed ahead wait here in order, with the bells and resizes that the
+// keyboard acts on as they come.
 class KeySource {
 public:
     virtual ~KeySource() = default;
-    // True when a key can be taken now. May wait up to `patience` for one, so that a loop
-    // that polls does not spin a core; it returns as soon as a key arrives. A patience of
-    // kUntilKey waits for a key, however long, waking for nothing else.
+    // True when an input (a key, a bell or a resize) can be taken now. May wait up to
+    // `patience` for one, so that a loop that polls does not spin a core; it returns as soon
+    // as one arrives. A patience of kUntilKey waits for one, however long, waking for
+    // nothing else.
     virtual bool keyWaiting(std::chrono::milliseconds patience) = 0;
     static constexpr std::chrono::milliseconds kUntilKey = std::chrono::milliseconds::max();
-    // Waits for the next key. Empty at the end of a redirected standard input.
+    // Waits for the next input. Empty at the end of a redirected standard input.
     // Throws RunInterrupted when the host goes away (hangup, terminate, terminal gone).
-    virtual std::optional<KeyEvent> nextKey() = 0;
-    // Throws away every key typed so far.
+    virtual std::optional<KeyInput> nextInput() = 0;
+    // Throws away every key typed so far (a resize still to be acted on stays).
     virtual void discardTypeAhead() = 0;
     // Waits about `duration`, keys or not (the short moment before the end-of-run pause).
     virtual void waitQuietly(std::chrono::milliseconds duration) = 0;

@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/owned_fd.hpp"
+#include "host/write_all.hpp"
+
 namespace briq {
 
 namespace {
@@ -31,32 +34,6 @@ std::string thisHost() {
     char name[HOST_NAME_MAX + 1] = {};
     if (::gethostname(name, sizeof name - 1) != 0) return {};
     return name;
-}
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-// 0, or the errno of the step that failed.
-int writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return errno;
-        if (n == 0) return ENOSPC;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return 0;
 }
 
 // The copy written to `temporary` in full and on the disk, before it gets its name.
@@ -89,7 +66,7 @@ std::string ArchiveFolder::store(std::string_view content) {
     };
     if (::mkdir(folder_.c_str(), 0777) != 0 && errno != EEXIST)
         return fault("cannot create it", errno);
-    const Descriptor folder(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const OwnedFd folder(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() < 0) return fault("cannot open it", errno);
 
     std::timespec now{};

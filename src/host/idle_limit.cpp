@@ -19,7 +19,6 @@ constexpr double kLongestMinutes = 1e7;
 struct RunLimit {
     double minutes = 0;
     std::optional<IdleTimer> timer;
-    std::function<void()> ringBell;
     bool expired = false;
 };
 
@@ -56,10 +55,10 @@ milliseconds IdleTimer::untilDue(milliseconds now) const {
 
 namespace idle_limit {
 
-void set(double minutes, std::function<void()> ringBell) {
+void set(double minutes) {
     const double bounded = std::min(minutes, kLongestMinutes);
     const milliseconds limit{static_cast<long long>(bounded * 60'000.0)};
-    runLimit() = {minutes, IdleTimer(limit, monotonicNow()), std::move(ringBell), false};
+    runLimit() = {minutes, IdleTimer(limit, monotonicNow()), false};
 }
 
 std::optional<milliseconds> capWait(std::optional<milliseconds> timeout) {
@@ -69,24 +68,20 @@ std::optional<milliseconds> capWait(std::optional<milliseconds> timeout) {
     return timeout ? std::min(*timeout, due) : due;
 }
 
-void afterWait(bool inputCame) {
+bool afterWait(bool inputCame) {
     RunLimit& limit = runLimit();
-    if (!limit.timer) return;
+    if (!limit.timer) return false;
     if (inputCame) {
         limit.timer->inputCame(monotonicNow());
-        return;
+        return false;
     }
-    switch (limit.timer->due(monotonicNow())) {
-        case IdleTimer::Due::nothing:
-            return;
-        case IdleTimer::Due::bell:
-            if (limit.ringBell) limit.ringBell();
-            return;
-        case IdleTimer::Due::expired:
-            limit.expired = true;
-            limit.timer.reset();  // the end of the run waits for nobody
-            throw RunInterrupted{RunInterrupted::Cause::idle};
+    const IdleTimer::Due due = limit.timer->due(monotonicNow());
+    if (due == IdleTimer::Due::expired) {
+        limit.expired = true;
+        limit.timer.reset();  // the end of the run waits for nobody
+        throw RunInterrupted{RunInterrupted::Cause::idle};
     }
+    return due == IdleTimer::Due::bell;
 }
 
 bool expired() { return runLimit().expired; }

@@ -4,7 +4,6 @@
 // end the bell sounds once, when the limit is longer than that minute.
 
 #include <chrono>
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -34,12 +33,13 @@ private:
 // The limit of this run, set once by main before the first wait.
 namespace idle_limit {
 
-void set(double minutes, std::function<void()> ringBell);
+void set(double minutes);
 // A wait's timeout, shortened so that the wait wakes up when something is due.
 std::optional<std::chrono::milliseconds> capWait(std::optional<std::chrono::milliseconds> timeout);
-// After a wait: input restarts the count; otherwise the bell may ring, or the limit ends the
-// run as when the terminal goes away (RunInterrupted with the cause idle).
-void afterWait(bool inputCame);
+// After a wait: input restarts the count; otherwise the bell may be due (true: the key
+// source hands it to the keyboard), or the limit ends the run as when the terminal goes away
+// (RunInterrupted with the cause idle).
+bool afterWait(bool inputCame);
 bool expired();  // whether the limit ended the run
 std::string expiryNote();  // "no key came for 10 minutes"
 

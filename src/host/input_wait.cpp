@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <utility>
 
 #include "host/idle_limit.hpp"
 #include "host/signals.hpp"
@@ -22,31 +23,29 @@ InputReadiness waitForInput(int fd, std::optional<std::chrono::milliseconds> tim
                              : -1;
     const int ready = ::poll(watched, count, wait);
     // Nothing came in time; or a signal interrupted poll itself, before its wake-up byte.
-    const InputReadiness readiness =
+    InputReadiness readiness =
         ready == 0  ? InputReadiness{}
         : ready < 0 ? InputReadiness{false, errno == EINTR}
                     : InputReadiness{count == 2 && watched[1].revents != 0, watched[0].revents != 0};
-    idle_limit::afterWait(readiness.readable);
+    if (idle_limit::afterWait(readiness.readable)) readiness.idleBell = true;
     return readiness;
 }
 
-void actOnSignals(std::deque<KeyEvent>& keys, const std::function<void()>& onResize) {
-    for (;;) {
-        switch (signals::take()) {
-            case signals::Pending::none:
-                return;
-            case signals::Pending::breakKey:
-                keys.push_back(KeyEvent::breakKey());
-                break;
-            case signals::Pending::resize:
-                if (onResize) onResize();
-                break;
-            case signals::Pending::hangup:
-                throw RunInterrupted{RunInterrupted::Cause::hangup, SIGHUP};
-            case signals::Pending::terminate:
-                throw RunInterrupted{RunInterrupted::Cause::terminate, SIGTERM};
-        }
-    }
+void WaitEvents::note(const InputReadiness& readiness) {
+    if (readiness.idleBell) idleBell_ = true;
+    if (!readiness.signalled) return;
+    const signals::Noted noted = signals::take();
+    if (noted.ending == SIGHUP) throw RunInterrupted{RunInterrupted::Cause::hangup, SIGHUP};
+    if (noted.ending != 0) throw RunInterrupted{RunInterrupted::Cause::terminate, SIGTERM};
+    breakKey_ = breakKey_ || noted.breakKey;
+    resize_ = resize_ || noted.resize;
+}
+
+std::optional<KeyInput> WaitEvents::take() {
+    if (std::exchange(resize_, false)) return KeyInput::resize();
+    if (std::exchange(idleBell_, false)) return KeyInput::bell();
+    if (std::exchange(breakKey_, false)) return KeyInput::of(KeyEvent::breakKey());
+    return std::nullopt;
 }
 
 std::chrono::milliseconds monotonicNow() {

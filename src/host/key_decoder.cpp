@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <string_view>
 
 #include "console/cp437.hpp"
 #include "console/key_actions.hpp"
+#include "console/utf8.hpp"
 #include "host/key_sequences.hpp"
 
 namespace briq {
@@ -29,26 +31,6 @@ KeyEvent plainKey(std::uint8_t b) {
     return KeyEvent::character(b);
 }
 
-// UTF-8 lead bytes: how long the character is, or 0 for a byte that cannot lead.
-std::size_t utf8Length(std::uint8_t lead) {
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;
-}
-
-// The code point of a complete UTF-8 sequence, or nothing when it is overlong, a surrogate
-// or beyond Unicode.
-std::optional<char32_t> utf8Value(const std::vector<std::uint8_t>& bytes) {
-    static constexpr char32_t kLeadMask[] = {0, 0, 0x1F, 0x0F, 0x07};
-    static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    char32_t c = bytes[0] & kLeadMask[bytes.size()];
-    for (std::size_t i = 1; i < bytes.size(); ++i) c = (c << 6) | (bytes[i] & 0x3F);
-    if (c < kSmallest[bytes.size()] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
-        return std::nullopt;
-    return c;
-}
-
 }  // namespace
 
 KeyDecoder::KeyDecoder(Options options) : options_(options) {}
@@ -66,10 +48,9 @@ std::optional<DecodedInput> KeyDecoder::next(std::chrono::milliseconds now) {
     return input;
 }
 
-std::optional<std::chrono::milliseconds> KeyDecoder::deadline() const {
-    bool waits = state_ == State::escape || (state_ == State::ss3 && pending_.size() == 2);
-    if (!waits) return std::nullopt;
-    return escTime_ + options_.escDelay;
+const DecodedInput* KeyDecoder::peek(std::chrono::milliseconds now) {
+    if (ready_.empty()) resolveExpired(now);
+    return ready_.empty() ? nullptr : &ready_.front();
 }
 
 bool KeyDecoder::hasPendingBytes() const { return state_ != State::ground; }
@@ -107,7 +88,7 @@ void KeyDecoder::startFresh(std::uint8_t b, std::chrono::milliseconds now) {
         pending_.assign(1, b);
         escTime_ = now;
     } else if (options_.utf8 && b >= 0x80) {
-        utf8Length_ = utf8Length(b);
+        utf8Length_ = utf8::wellFormedLength(b);  // 0 for a byte that cannot lead
         if (utf8Length_ == 0) return emitBell();
         state_ = State::utf8;
         pending_.assign(1, b);
@@ -209,8 +190,11 @@ bool typedAsGlyph(std::uint8_t byte) {
 }  // namespace
 
 void KeyDecoder::finishUtf8() {
-    auto c = utf8Value(pending_);
-    auto byte = c ? cp437::fromUnicode(*c) : std::nullopt;
+    // Lead and continuations were checked as they came; what is left is the value: overlong,
+    // a surrogate or beyond Unicode is the bell too.
+    const utf8::Decoded c = utf8::decodeFront(
+        std::string_view(reinterpret_cast<const char*>(pending_.data()), pending_.size()));
+    auto byte = c.fault == utf8::Fault::none ? cp437::fromUnicode(c.codePoint) : std::nullopt;
     reset();
     if (byte && typedAsGlyph(*byte)) {
         emit(KeyEvent::character(*byte));
@@ -219,9 +203,9 @@ void KeyDecoder::finishUtf8() {
     }
 }
 
-void KeyDecoder::emit(KeyEvent key) { ready_.push_back({DecodedInput::Kind::key, key}); }
+void KeyDecoder::emit(KeyEvent key) { ready_.push_back(KeyInput::of(key)); }
 
-void KeyDecoder::emitBell() { ready_.push_back({DecodedInput::Kind::bell, {}}); }
+void KeyDecoder::emitBell() { ready_.push_back(KeyInput::bell()); }
 
 void KeyDecoder::reset() {
     state_ = State::ground;

@@ -39,10 +39,8 @@ namespace briq {
 // from about 100 ms). ESCDELAY raises it for slower links.
 inline constexpr std::chrono::milliseconds kDefaultEscDelay{50};
 
-struct DecodedInput {
-    enum class Kind { key, bell } kind;  // bell: a typed character CP437 lacks, dropped
-    KeyEvent key;
-};
+// A key, or a bell for a typed character CP437 lacks (dropped); never a resize.
+using DecodedInput = KeyInput;
 
 class KeyDecoder {
 public:
@@ -58,8 +56,18 @@ public:
     // The next complete input, if any. A pending Esc (or Esc O) is resolved once
     // now >= the time of the Esc + escDelay.
     std::optional<DecodedInput> next(std::chrono::milliseconds now);
+    // The input next() would give, left in place; null when there is none.
+    const DecodedInput* peek(std::chrono::milliseconds now);
+    // The input ready now, with no Esc resolved by the clock; and taking it. Inline: a paste
+    // takes millions of keys through them.
+    const DecodedInput* front() const { return ready_.empty() ? nullptr : &ready_.front(); }
+    void pop() { ready_.pop_front(); }
     // When next() could produce something without more bytes (the Esc deadline), if pending.
-    std::optional<std::chrono::milliseconds> deadline() const;
+    std::optional<std::chrono::milliseconds> deadline() const {
+        const bool waits = state_ == State::escape || (state_ == State::ss3 && pending_.size() == 2);
+        if (!waits) return std::nullopt;
+        return escTime_ + options_.escDelay;
+    }
     // True while bytes of an unfinished sequence (or UTF-8 character) wait for more.
     bool hasPendingBytes() const;
     // How many bytes of that unfinished sequence are kept: a handful at most, however long
@@ -88,7 +96,7 @@ private:
     void reset();
 
     Options options_;
-    std::deque<DecodedInput> ready_;
+    std::deque<DecodedInput> ready_;  // the one queue of decoded keys: the key source takes from it
     State state_ = State::ground;
     std::vector<std::uint8_t> pending_;  // the unfinished sequence or character, as it came
     bool overlong_ = false;              // pending_ stopped growing; the sequence is junk

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <string_view>
+
+#include "console/ascii_case.hpp"
 
 namespace briq::keyseq {
 
@@ -271,7 +272,7 @@ std::optional<std::uint8_t> scanCodeOf(std::span<const std::uint8_t> sequence) {
 std::optional<std::uint8_t> escPairScanCode(std::uint8_t byte) {
     if (byte == '\t') return kEscTab;
     if (byte == 0 || byte >= 0x80) return std::nullopt;
-    char key = static_cast<char>(std::tolower(byte));
+    char key = ascii::toLower(static_cast<char>(byte));
     for (const AltRow& row : kAltRows) {
         auto at = row.keys.find(key);
         if (at != std::string_view::npos) return static_cast<std::uint8_t>(row.firstScanCode + at);

@@ -6,18 +6,11 @@
 #include <optional>
 #include <string_view>
 
+#include "console/ascii_case.hpp"
+
 namespace briq {
 
 namespace {
-
-char foldAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool equalAnyCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (foldAscii(a[i]) != foldAscii(b[i])) return false;
-    return true;
-}
 
 struct DirCloser {
     void operator()(DIR* dir) const { ::closedir(dir); }
@@ -32,7 +25,7 @@ std::string findNameAnyCase(const std::string& directory, const std::string& nam
     while (const dirent* entry = ::readdir(dir.get())) {
         std::string_view candidate = entry->d_name;
         if (candidate == name) return name;
-        if (equalAnyCase(candidate, name) && (!best || candidate < *best))
+        if (ascii::equalAnyCase(candidate, name) && (!best || candidate < *best))
             best = std::string(candidate);
     }
     return best.value_or(name);

@@ -11,6 +11,7 @@
 
 #include "host/errno_failures.hpp"
 #include "host/name_any_case.hpp"
+#include "host/write_all.hpp"
 #include "run/failure.hpp"
 
 namespace briq {
@@ -152,13 +153,8 @@ void PosixFileSystem::cutAt(Handle file, std::uint64_t position) {
 }
 
 void PosixFileSystem::write(Handle file, std::span<const std::uint8_t> bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(file, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) raiseFileFailure(FileStep::writeOut, errno);
-        if (n == 0) raiseFailure(failure::diskFull);
-        bytes = bytes.subspan(static_cast<std::size_t>(n));
-    }
+    // A write that takes nothing comes back as ENOSPC: the disk is full.
+    if (int error = writeAll(file, bytes)) raiseFileFailure(FileStep::writeOut, error);
 }
 
 void PosixFileSystem::seekToEnd(Handle file) {

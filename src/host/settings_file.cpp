@@ -9,24 +9,11 @@
 #include <optional>
 
 #include "host/name_any_case.hpp"
+#include "host/owned_fd.hpp"
 
 namespace briq {
 
 namespace {
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 std::string unreadable(const std::string& path, int error) {
     return path + ": cannot be read (" + std::strerror(error) + ")";
@@ -61,7 +48,7 @@ std::optional<std::string> readLimited(int fd, const std::string& path, std::str
 UploadSettingsResult loadUploadSettings(const std::string& directory) {
     std::string path = directory + "/" + findNameAnyCase(directory, std::string(kSettingsFileName));
     // Non-blocking, so that a FIFO of that name cannot hang the start.
-    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    OwnedFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (file.get() < 0) {
         if (errno == ENOENT) return {};
         return {UploadSettings{}, unreadable(path, errno)};

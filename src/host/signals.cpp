@@ -134,20 +134,16 @@ void install(TerminalHooks hooks) {
 
 int wakeDescriptor() { return wakePipe[0]; }
 
-Pending take() {
+Noted take() {
+    // One wake-up byte per signal; more than this many leave the pipe readable, and the next
+    // wait comes back here at once.
     char drain[64];
-    while (wakePipe[0] >= 0 && ::read(wakePipe[0], drain, sizeof drain) > 0) {
+    if (wakePipe[0] >= 0) {
+        [[maybe_unused]] const ssize_t ignored = ::read(wakePipe[0], drain, sizeof drain);
     }
-    Pending taken = Pending::none;
-    if (int ending = endingNoted.load())
-        taken = ending == SIGHUP ? Pending::hangup : Pending::terminate;
-    else if (breakNoted.exchange(false))
-        taken = Pending::breakKey;
-    else if (resizeNoted.exchange(false))
-        taken = Pending::resize;
-    // What is still noted (an ending always is) wakes the next wait too.
-    if (endingNoted.load() || breakNoted.load() || resizeNoted.load()) wake();
-    return taken;
+    Noted noted{breakNoted.exchange(false), resizeNoted.exchange(false), endingNoted.load()};
+    if (noted.ending != 0) wake();
+    return noted;
 }
 
 int endingSignal() { return endingNoted.load(); }

@@ -6,7 +6,12 @@
 
 namespace briq::signals {
 
-enum class Pending { none, breakKey, resize, hangup, terminate };
+// The signals noted since the last look.
+struct Noted {
+    bool breakKey = false;
+    bool resize = false;
+    int ending = 0;  // SIGHUP or SIGTERM, the first that came; 0 if none
+};
 
 struct TerminalHooks {
     void (*handBack)() = nullptr;        // for good, before a fatal signal takes its course
@@ -26,9 +31,10 @@ void install(TerminalHooks hooks);
 // A descriptor that becomes readable when a signal arrives; for poll().
 int wakeDescriptor();
 
-// The most pressing signal noted since the last call, and forgets it. A hangup or terminate
-// is never forgotten: once noted it is reported every time.
-Pending take();
+// What was noted since the last call, forgotten but for an ending: a hangup or terminate is
+// reported every time, and wakes the next wait too. Call it when poll says the wake-up
+// descriptor is readable: it reads that descriptor once.
+Noted take();
 
 // The number of the signal that ended the run (SIGHUP or SIGTERM), 0 if none did.
 int endingSignal();

@@ -13,19 +13,13 @@ namespace {
 constexpr std::uint8_t kNulStandsFor = 254;
 }  // namespace
 
-StreamKeys::StreamKeys(int fd, std::function<void()> onResize)
-    : fd_(fd), onResize_(std::move(onResize)) {}
-
-bool StreamKeys::keyWaiting(std::chrono::milliseconds) {
-    actOnSignals(signalled_, onResize_);
-    return true;
-}
+bool StreamKeys::keyWaiting(std::chrono::milliseconds) { return true; }
 
 bool StreamKeys::fill() {
     while (!atEnd_ && next_ == end_) {
         const InputReadiness ready = waitForInput(fd_, std::nullopt);
-        if (ready.signalled) actOnSignals(signalled_, onResize_);
-        if (!signalled_.empty()) return false;
+        events_.note(ready);
+        if (events_.any()) return false;
         if (!ready.readable) continue;
         const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
         if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
@@ -39,29 +33,22 @@ bool StreamKeys::fill() {
     return next_ < end_;
 }
 
-std::optional<KeyEvent> StreamKeys::nextKey() {
-    actOnSignals(signalled_, onResize_);
-    if (signalled_.empty() && !fill() && signalled_.empty()) return std::nullopt;
-    if (!signalled_.empty()) {
-        const KeyEvent key = signalled_.front();
-        signalled_.pop_front();
-        return key;
-    }
+std::optional<KeyInput> StreamKeys::nextInput() {
+    if (!events_.any() && !fill() && !events_.any()) return std::nullopt;
+    if (std::optional<KeyInput> event = events_.take()) return event;
     const std::uint8_t byte = buffer_[next_++];
-    return KeyEvent::character(byte == 0 ? kNulStandsFor : byte);
+    return KeyInput::of(KeyEvent::character(byte == 0 ? kNulStandsFor : byte));
 }
 
 void StreamKeys::discardTypeAhead() {
-    signalled_.clear();
+    events_.discardBreak();
     next_ = end_;
 }
 
 void StreamKeys::waitQuietly(std::chrono::milliseconds duration) {
     const auto until = monotonicNow() + duration;
-    for (auto left = duration; left.count() > 0; left = until - monotonicNow()) {
-        waitForInput(-1, left);
-        actOnSignals(signalled_, onResize_);
-    }
+    for (auto left = duration; left.count() > 0; left = until - monotonicNow())
+        events_.note(waitForInput(-1, left));
 }
 
 }  // namespace briq

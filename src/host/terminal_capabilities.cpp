@@ -2,11 +2,11 @@
 
 #include <langinfo.h>
 
-#include <cctype>
 #include <clocale>
 #include <cstdlib>
 #include <string_view>
 
+#include "console/ascii_case.hpp"
 #include "host/terminfo_entry.hpp"
 
 namespace briq {
@@ -17,7 +17,7 @@ namespace {
 bool sameName(std::string_view given, std::string_view wanted) {
     std::string folded;
     for (char c : given) {
-        if (c != '-') folded += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (c != '-') folded += ascii::toLower(c);
     }
     return folded == wanted;
 }

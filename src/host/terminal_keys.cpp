@@ -15,8 +15,8 @@ namespace briq {
 
 using std::chrono::milliseconds;
 
-TerminalKeys::TerminalKeys(int fd, KeyDecoder::Options options, Hooks hooks)
-    : fd_(fd), decoder_(options), hooks_(std::move(hooks)) {}
+TerminalKeys::TerminalKeys(int fd, KeyDecoder::Options options)
+    : fd_(fd), decoder_(options) {}
 
 namespace {
 
@@ -27,19 +27,15 @@ constexpr std::size_t kReadSize = 4096;
 
 }  // namespace
 
-void TerminalKeys::takeDecoded() {
-    bool rang = false;
-    const milliseconds now = monotonicNow();  // once for the lot: a paste brings hundreds
-    while (auto input = decoder_.next(now)) {
-        if (input->kind == DecodedInput::Kind::bell) {
-            rang = true;
-        } else {
-            keys_.push_back(input->key);
-        }
+const KeyInput* TerminalKeys::nextDecoded() {
+    for (;;) {
+        const KeyInput* input = decoder_.front();
+        // An Esc that waited its time is a key now; the clock only then: a paste brings
+        // millions of keys.
+        if (input == nullptr && decoder_.deadline()) input = decoder_.peek(monotonicNow());
+        if (input == nullptr || input->kind != KeyInput::Kind::bell || !bellGiven_) return input;
+        decoder_.pop();
     }
-    // One bell for what came in one read: a pasted run of characters that code page 437
-    // lacks rings once, not once per character.
-    if (rang && hooks_.ringBell) hooks_.ringBell();
 }
 
 // Bytes typed before the terminal was taken (at the start, or while the run was stopped)
@@ -64,6 +60,7 @@ void TerminalKeys::readAvailable() {
         const auto taken = std::span(bytes).first(static_cast<std::size_t>(got));
         undoCookedEnter(taken);
         decoder_.push(taken, monotonicNow());
+        bellGiven_ = false;
         return;
     }
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
@@ -81,30 +78,28 @@ std::optional<milliseconds> TerminalKeys::untilDeadline(std::optional<millisecon
 
 void TerminalKeys::waitOnce(std::optional<milliseconds> timeout) {
     drainedByLastRead_ = false;
-    // The terminal is read only when the keys read before are all taken (input as fast as
+    // The terminal is read only when the inputs read before are all taken (input as fast as
     // the editor takes it); until then only a signal can end the wait.
-    const InputReadiness ready = waitForInput(keys_.empty() ? fd_ : -1, untilDeadline(timeout));
+    const InputReadiness ready = waitForInput(inputWaiting() ? -1 : fd_, untilDeadline(timeout));
     if (ready.readable) readAvailable();
-    if (ready.signalled) actOnSignals(keys_, hooks_.onResize);
-    takeDecoded();
+    events_.note(ready);
 }
 
 bool TerminalKeys::keyWaiting(milliseconds patience) {
-    if (!keys_.empty()) return true;
+    if (inputWaiting()) return true;
     if (patience == milliseconds{0} && drainedByLastRead_) {
         drainedByLastRead_ = false;  // once: after that, time has passed
-        takeDecoded();
-        return !keys_.empty();
+        return false;
     }
     if (patience == milliseconds::max()) {
-        // Until a key comes: poll without a timeout (but for a pending Esc), so the wait
+        // Until an input comes: poll without a timeout (but for a pending Esc), so the wait
         // wakes the process for nothing else.
-        while (keys_.empty()) waitOnce(std::nullopt);
+        while (!inputWaiting()) waitOnce(std::nullopt);
         return true;
     }
     const milliseconds until = monotonicNow() + patience;
     waitOnce(milliseconds{0});
-    while (keys_.empty()) {
+    while (!inputWaiting()) {
         const milliseconds left = until - monotonicNow();
         if (left <= milliseconds{0}) return false;
         waitOnce(left);
@@ -112,11 +107,19 @@ bool TerminalKeys::keyWaiting(milliseconds patience) {
     return true;
 }
 
-std::optional<KeyEvent> TerminalKeys::nextKey() {
-    while (keys_.empty()) waitOnce(std::nullopt);
-    const KeyEvent key = keys_.front();
-    keys_.pop_front();
-    return key;
+std::optional<KeyInput> TerminalKeys::nextInput() {
+    for (;;) {
+        // What the wake brought besides bytes goes first, as it did when it was acted on at
+        // once.
+        if (events_.any()) return events_.take();
+        if (const KeyInput* decoded = nextDecoded()) {
+            const KeyInput input = *decoded;
+            decoder_.pop();
+            if (input.kind == KeyInput::Kind::bell) bellGiven_ = true;
+            return input;
+        }
+        waitOnce(std::nullopt);
+    }
 }
 
 void TerminalKeys::discardTypeAhead() {
@@ -124,7 +127,7 @@ void TerminalKeys::discardTypeAhead() {
     terminal_mode::takeCookedBytes();
     cookedLeft_ = 0;
     waitOnce(milliseconds{0});
-    keys_.clear();
+    events_.discardBreak();
     decoder_.clear();
 }
 

@@ -10,6 +10,8 @@
 #include <csignal>
 #include <cstring>
 
+#include "host/write_all.hpp"
+
 namespace briq::terminal_mode {
 
 namespace {
@@ -29,17 +31,6 @@ volatile std::sig_atomic_t settingsSaved = 0;
 volatile std::sig_atomic_t handedBackForStop = 0;
 volatile std::sig_atomic_t screenOwed = 0;
 volatile std::sig_atomic_t cookedBytes = 0;
-
-void writeAll(int fd, const char* bytes, std::size_t size) noexcept {
-    while (fd >= 0 && size > 0) {
-        ssize_t n = ::write(fd, bytes, size);
-        if (n < 0 && errno == EINTR) continue;
-        // Gone, or will not take more now: a dying or stopping process cannot wait for it.
-        if (n <= 0) return;
-        bytes += n;
-        size -= static_cast<std::size_t>(n);
-    }
-}
 
 termios rawFrom(termios t) {
     t.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
@@ -90,7 +81,9 @@ void countCookedBytes() noexcept {
 }
 
 void writeRestore() noexcept {
-    if (screenOwed != 0) writeAll(writeFd, restoreBytes, restoreLength);
+    // No waiting when the terminal is gone or takes no more now: a dying or stopping process
+    // cannot wait for it.
+    if (screenOwed != 0 && writeFd >= 0) writeAll(writeFd, restoreBytes, restoreLength);
 }
 
 }  // namespace

@@ -30,7 +30,9 @@ public:
         if (keepSnapshots) snapshots.push_back({screen});
     }
     void handBack(TextScreen&) override { ++handBacks; }
+    void repaintWhole() override { ++repaints; }
     int presents = 0;
+    int repaints = 0;
     int bells = 0;
     int handBacks = 0;
     std::vector<CursorShape> shapesShown;
@@ -45,9 +47,15 @@ public:
 
     explicit ScriptedKeys(std::vector<KeyEvent> keys = {}, Pace pace = Pace::typedAhead,
                           bool redirected = false)
-        : keys_(keys.begin(), keys.end()), pace_(pace), redirected_(redirected) {}
+        : pace_(pace), redirected_(redirected) {
+        add(keys);
+    }
 
-    void add(const std::vector<KeyEvent>& keys) { keys_.insert(keys_.end(), keys.begin(), keys.end()); }
+    void add(const std::vector<KeyEvent>& keys) {
+        for (KeyEvent key : keys) keys_.push_back(KeyInput::of(key));
+    }
+    // A bell or a resize, among the keys.
+    void add(KeyInput input) { keys_.push_back(input); }
 
     // One by one, the next key is not there yet when asked without patience, but arrives
     // within any wait. A script that runs out while the run waits is a terminal gone away,
@@ -56,10 +64,10 @@ public:
         if (keys_.empty() && patience.count() > 0) throw RunInterrupted{RunInterrupted::Cause::terminalGone};
         return !keys_.empty() && (pace_ == Pace::typedAhead || redirected_ || patience.count() > 0);
     }
-    std::optional<KeyEvent> nextKey() override {
+    std::optional<KeyInput> nextInput() override {
         if (keys_.empty() && !redirected_) throw RunInterrupted{RunInterrupted::Cause::terminalGone};
         if (keys_.empty()) return std::nullopt;
-        KeyEvent key = keys_.front();
+        KeyInput key = keys_.front();
         keys_.pop_front();
         return key;
     }
@@ -74,7 +82,7 @@ public:
     int discarded = 0;
 
 private:
-    std::deque<KeyEvent> keys_;
+    std::deque<KeyInput> keys_;
     Pace pace_;
     bool redirected_;
 };

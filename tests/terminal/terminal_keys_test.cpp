@@ -37,7 +37,7 @@ protected:
         ::ioctl(ends_[0], FIONREAD, &count);
         return count;
     }
-    TerminalKeys keys() { return TerminalKeys(ends_[0], KeyDecoder::Options{}, {}); }
+    TerminalKeys keys() { return TerminalKeys(ends_[0], KeyDecoder::Options{}); }
 
     int ends_[2] = {-1, -1};
 };
@@ -46,7 +46,7 @@ TEST_F(KeyPipe, ReadsOnlyAsFastAsTheKeysAreTaken) {
     constexpr int kTyped = 60000;
     type(std::string(kTyped, 'a'));
     TerminalKeys source = keys();
-    ASSERT_TRUE(source.nextKey());
+    ASSERT_TRUE(source.nextInput());
     const int left = unread();
     EXPECT_GT(left, kTyped - 8192) << "read far ahead of the keys taken";
     EXPECT_LT(left, kTyped);
@@ -54,7 +54,7 @@ TEST_F(KeyPipe, ReadsOnlyAsFastAsTheKeysAreTaken) {
     const int held = kTyped - left - 1;
     for (int i = 0; i < held; ++i) {
         ASSERT_TRUE(source.keyWaiting(milliseconds{0}));
-        ASSERT_EQ(source.nextKey()->code, 'a');
+        ASSERT_EQ(source.nextInput()->key.code, 'a');
     }
     EXPECT_EQ(unread(), left);
     ASSERT_TRUE(source.keyWaiting(milliseconds{0}));
@@ -64,13 +64,13 @@ TEST_F(KeyPipe, ReadsOnlyAsFastAsTheKeysAreTaken) {
 TEST_F(KeyPipe, TypedAheadIsSeenOnceTheKeysReadAreTaken) {
     TerminalKeys source = keys();
     type("ab");
-    EXPECT_EQ(source.nextKey()->code, 'a');
+    EXPECT_EQ(source.nextInput()->key.code, 'a');
     EXPECT_TRUE(source.keyWaiting(milliseconds{0}));
-    EXPECT_EQ(source.nextKey()->code, 'b');
+    EXPECT_EQ(source.nextInput()->key.code, 'b');
     EXPECT_FALSE(source.keyWaiting(milliseconds{0}));
     type("c");
     EXPECT_TRUE(source.keyWaiting(milliseconds{0}));  // still in the pipe: poll sees it
-    EXPECT_EQ(source.nextKey()->code, 'c');
+    EXPECT_EQ(source.nextInput()->key.code, 'c');
 }
 
 TEST_F(KeyPipe, WaitingUntilAKeySleepsOnceAndWakesForTheKey) {
@@ -84,7 +84,7 @@ TEST_F(KeyPipe, WaitingUntilAKeySleepsOnceAndWakesForTheKey) {
     EXPECT_TRUE(source.keyWaiting(KeySource::kUntilKey));
     ::getrusage(RUSAGE_THREAD, &after);
     typist.join();
-    EXPECT_EQ(source.nextKey()->code, 'x');
+    EXPECT_EQ(source.nextInput()->key.code, 'x');
     // One sleep in poll() for the whole wait; a wait that woke every few tens of
     // milliseconds would show several.
     EXPECT_LE(after.ru_nvcsw - before.ru_nvcsw, 2);

@@ -232,6 +232,42 @@ TEST(Editing, TypeAheadSurvivesBetweenAnswers) {
     EXPECT_EQ(entry.read(), "two");
 }
 
+// The key source hands over a bell (a character code page 437 lacks) and a resize among the
+// keys: the keyboard rings the page or has it painted whole, shows that at once, and the keys
+// around them still make one group.
+TEST(Editing, BellsAndResizesAreActedOnAndTheGroupStaysWhole) {
+    for (Pace pace : {Pace::typedAhead, Pace::oneByOne}) {
+        Entry entry(typed("ab"), pace);
+        entry.display.keepSnapshots = true;
+        entry.keys.add(KeyInput::bell());
+        entry.keys.add(typed("c"));
+        entry.keys.add(KeyInput::resize());
+        entry.keys.add({kEnter});
+        EXPECT_EQ(entry.read(), "abc");
+        EXPECT_EQ(entry.bells, 1);
+        EXPECT_EQ(entry.display.repaints, 1);
+        if (pace == Pace::oneByOne) continue;  // there every key is a group of its own
+        for (const auto& shot : entry.display.snapshots) {
+            const std::string shown = rowText(shot.page, 5, 15, 17);
+            EXPECT_TRUE(shown == "   " || shown == "abc") << shown;
+        }
+    }
+}
+
+TEST(PollKey, BellsAndResizesAreActedOnWhileWaitingForAKey) {
+    TextScreen screen;
+    CountingDisplay display;
+    ScriptedKeys keys;
+    keys.add(KeyInput::resize());
+    keys.add(KeyInput::bell());
+    keys.add(typed("k"));
+    Keyboard keyboard(screen, keys, display);
+    EXPECT_EQ(keyboard.pollKey(), "k");
+    EXPECT_EQ(display.repaints, 1);
+    EXPECT_EQ(display.bells, 1);
+    EXPECT_EQ(display.presents, 3);  // before the wait, and after each of the two
+}
+
 TEST(PollKey, ReturnsKeysAsBytes) {
     TextScreen screen;
     CountingDisplay display;

@@ -9,6 +9,9 @@
 #include <stdexcept>
 #include <utility>
 
+#include "host/owned_fd.hpp"
+#include "host/write_all.hpp"
+
 namespace briq::pic {
 
 namespace {
@@ -19,21 +22,6 @@ std::runtime_error systemError(const std::string& what, const std::string& path)
     return std::runtime_error("cannot " + what + " " + path + ": " + std::strerror(errno));
 }
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
-
 // The permissions a newly created file gets, as the user's umask says.
 mode_t newFileMode() {
     mode_t mask = ::umask(0);
@@ -41,19 +29,17 @@ mode_t newFileMode() {
     return 0666 & ~mask;
 }
 
-void writeAll(int fd, std::span<const std::uint8_t> bytes, const std::string& path) {
-    while (!bytes.empty()) {
-        ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) throw systemError("write", path);
-        bytes = bytes.subspan(static_cast<std::size_t>(written));
+void writeWhole(int fd, std::span<const std::uint8_t> bytes, const std::string& path) {
+    if (int error = writeAll(fd, bytes)) {
+        errno = error;
+        throw systemError("write", path);
     }
 }
 
 }  // namespace
 
 std::vector<std::uint8_t> readWholeFile(const std::string& path) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    OwnedFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0) throw systemError("read", path);
     std::vector<std::uint8_t> bytes;
     std::uint8_t buffer[65536];
@@ -71,11 +57,11 @@ std::vector<std::uint8_t> readWholeFile(const std::string& path) {
 
 void writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
     std::string temporary = path + ".XXXXXX";
-    FileDescriptor file(::mkstemp(temporary.data()));
+    OwnedFd file(::mkstemp(temporary.data()));
     if (file.get() < 0) throw systemError("create a temporary file for", path);
     try {
         if (::fchmod(file.get(), newFileMode()) != 0) throw systemError("set the mode of", path);
-        writeAll(file.get(), bytes, temporary);
+        writeWhole(file.get(), bytes, temporary);
         if (::fsync(file.get()) != 0) throw systemError("write", temporary);
         if (::close(file.release()) != 0) throw systemError("write", temporary);
         if (::rename(temporary.c_str(), path.c_str()) != 0) throw systemError("replace", path);

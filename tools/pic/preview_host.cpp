@@ -32,13 +32,13 @@ public:
     bool keyWaiting(std::chrono::milliseconds patience) override {
         return !keys_.empty() && patience.count() > 0;
     }
-    std::optional<KeyEvent> nextKey() override {
+    std::optional<KeyInput> nextInput() override {
         beforeKey_(taken_);
         if (keys_.empty()) throw RunInterrupted{RunInterrupted::Cause::terminalGone};
         KeyEvent key = keys_.front();
         keys_.pop_front();
         ++taken_;
-        return key;
+        return KeyInput::of(key);
     }
     void discardTypeAhead() override { keys_.clear(); }
     void waitQuietly(std::chrono::milliseconds) override {}
