@@ -51,7 +51,7 @@ void TerminalKeys::undoCookedEnter(std::span<std::uint8_t> bytes) {
 }
 
 void TerminalKeys::readAvailable() {
-    std::array<std::uint8_t, kReadSize> bytes{};
+    std::array<std::uint8_t, kReadSize> bytes;  // filled by the read: no need to clear 4 KiB per key
     const ssize_t got = ::read(fd_, bytes.data(), bytes.size());
     // A read that did not fill the buffer took all the terminal had: the next look whether
     // a key is waiting needs no poll of its own.
