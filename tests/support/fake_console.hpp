@@ -1,8 +1,9 @@
 #pragma once
 // Fakes of the console's ports: keys from a script, a display that counts what it is asked,
-// and a stream that keeps what it is given.
+// a stream that keeps what it is given, and string space that can be full.
 
 #include <deque>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,19 @@ private:
     std::deque<KeyInput> keys_;
     Pace pace_;
     bool redirected_;
+};
+
+// String space that is full for the next `refusals` answers, then keeps them as the heap does.
+class FillingStringSpace : public StringSpace {
+public:
+    std::string keep(std::string_view text) override {
+        if (refusals > 0) {
+            --refusals;
+            throw std::bad_alloc();
+        }
+        return std::string(text);
+    }
+    int refusals = 0;
 };
 
 // Characters for a script: "abc" as three character keys.

@@ -13,7 +13,7 @@ FormRun::FormRun(std::vector<KeyEvent> script, bool inputRedirected, bool output
               .inputRedirected = inputRedirected,
               .output = &output}),
       keys(std::move(script), ScriptedKeys::Pace::oneByOne, inputRedirected),
-      keyboard(screen, keys, display),
+      keyboard(screen, keys, display, strings),
       inputIsConsole(!inputRedirected),
       outputIsConsole(!outputRedirected) {
     files.files["briq-req.dat"] = fullScreenPicture();

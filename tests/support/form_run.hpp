@@ -24,6 +24,7 @@ struct FormRun {
     TextScreen screen;
     CountingDisplay display;
     ScriptedKeys keys;
+    FillingStringSpace strings;
     Keyboard keyboard;
     MemoryFileSystem files;
     OsVersion version{3, 30};

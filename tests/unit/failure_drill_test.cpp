@@ -160,10 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Drill, DeviceFaults, ::testing::ValuesIn(deviceFaults()
 TEST(FailureDrill, OutOfStringSpaceAsksForTheAnswerAgainAndTheRunGoesOn) {
     FormRun run(typed("Mira") + ch(13) + answerKeys(false));
     run.display.keepSnapshots = true;
-    int calls = 0;
-    run.keyboard.reserveStringSpace = [&calls](std::size_t) {
-        if (calls++ == 0) throw std::bad_alloc();
-    };
+    run.strings.refusals = 1;
     const RunResult result = run.run();
     EXPECT_EQ(result.ending, RunEnding::normal);
     EXPECT_EQ(exitStatusFor(result), 0);
