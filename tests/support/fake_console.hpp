@@ -9,6 +9,7 @@
 
 #include "console/ports.hpp"
 #include "console/text_screen.hpp"
+#include "run/failure.hpp"
 #include "run/run_end.hpp"
 
 namespace briq::testing {
@@ -66,6 +67,7 @@ public:
         return !keys_.empty() && (pace_ == Pace::typedAhead || redirected_ || patience.count() > 0);
     }
     std::optional<KeyInput> nextInput() override {
+        if (keys_.empty() && failAtEnd != 0) raiseFailure(failAtEnd);
         if (keys_.empty() && !redirected_) throw RunInterrupted{RunInterrupted::Cause::terminalGone};
         if (keys_.empty()) return std::nullopt;
         KeyInput key = keys_.front();
@@ -81,6 +83,8 @@ public:
 
     std::size_t left() const { return keys_.size(); }
     int discarded = 0;
+    // A failure number that the wait for the next key raises once the script is used up.
+    int failAtEnd = 0;
 
 private:
     std::deque<KeyInput> keys_;

@@ -18,7 +18,9 @@ struct FormRun {
     explicit FormRun(std::vector<KeyEvent> keys, bool inputRedirected = false,
                      bool outputRedirected = false);
 
-    RunResult run(const FormSteps& steps = requestFormSteps);
+    RunResult run();
+    // The run's frame around other steps than the form's.
+    RunResult runFrameAround(FrameSteps steps);
 
     CapturedStream output;
     TextScreen screen;
@@ -32,6 +34,9 @@ struct FormRun {
     RequestArchive* archive = nullptr;
     bool inputIsConsole;
     bool outputIsConsole;
+
+private:
+    RunHost host();
 };
 
 // The sample answers, as the questionnaire hands them on.
