@@ -29,20 +29,37 @@ std::string printable(const std::string& bytes) {
     return out;
 }
 
+// The program on a pseudo-terminal at the first question; each key typed by itself, its
+// answer read until the terminal has been quiet for `quiet`.
+class FirstQuestion {
+public:
+    FirstQuestion(bool utf8, milliseconds quiet)
+        : quiet_(quiet), program_(BRIQ_REQ_BINARY, programEnvironment(utf8), folder_.path()) {
+        started_ = program_.readUntilSeen("Choose the artist", milliseconds(5000));
+        if (started_) program_.readUntilQuiet(milliseconds(100), milliseconds(100));
+    }
+    bool started() const { return started_; }
+    std::string key(const std::string& bytes) {
+        program_.type(bytes);
+        return program_.readUntilQuiet(quiet_, milliseconds(2000));
+    }
+
+private:
+    milliseconds quiet_;
+    PictureDirectory folder_{BRIQ_SHIPPED_PICTURE};
+    PtyChild program_;
+    bool started_ = false;
+};
+
 // Backspace, Left, Esc and Enter on an empty comment line, each by itself.
 int editingKeys(bool utf8) {
     const std::string mode = std::string(utf8 ? "utf8" : "cp437") + " (" + terminalFor(utf8) + ")";
-    PictureDirectory folder(BRIQ_SHIPPED_PICTURE);
-    PtyChild program(BRIQ_REQ_BINARY, programEnvironment(utf8), folder.path());
-    if (!program.readUntilSeen("Choose the artist", milliseconds(5000))) {
+    FirstQuestion run(utf8, milliseconds(80));  // Esc waits 50 ms
+    if (!run.started()) {
         report({"typing", mode + ": start", "the first question never came", "", Verdict::miss});
         return 1;
     }
-    program.readUntilQuiet(milliseconds(100), milliseconds(100));
-    auto key = [&](const std::string& bytes) {
-        program.type(bytes);
-        return program.readUntilQuiet(milliseconds(80), milliseconds(2000));  // Esc waits 50 ms
-    };
+    auto key = [&](const std::string& bytes) { return run.key(bytes); };
     struct Cost {
         const char* what;
         std::string setUp;  // typed first in one burst, its bytes not counted
@@ -75,17 +92,12 @@ int editingKeys(bool utf8) {
 
 int measure(bool utf8) {
     const std::string mode = utf8 ? "utf8" : "cp437";
-    PictureDirectory folder(BRIQ_SHIPPED_PICTURE);
-    PtyChild program(BRIQ_REQ_BINARY, programEnvironment(utf8), folder.path());
-    if (!program.readUntilSeen("Choose the artist", milliseconds(5000))) {
+    FirstQuestion run(utf8, milliseconds(30));
+    if (!run.started()) {
         report({"typing", mode + ": start", "the first question never came", "", Verdict::miss});
         return 1;
     }
-    program.readUntilQuiet(milliseconds(100), milliseconds(100));
-    auto key = [&](const std::string& bytes) {
-        program.type(bytes);
-        return program.readUntilQuiet(milliseconds(30), milliseconds(2000));
-    };
+    auto key = [&](const std::string& bytes) { return run.key(bytes); };
 
     std::size_t worstEnd = 0, totalEnd = 0;
     std::string worstEndBytes;

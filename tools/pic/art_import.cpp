@@ -5,6 +5,7 @@
 #include "console/ascii_case.hpp"
 #include "pic/ansi_reader.hpp"
 #include "pic/binary_reader.hpp"
+#include "pic/file_io.hpp"
 #include "pic/input_error.hpp"
 #include "pic/xbin_reader.hpp"
 
@@ -102,11 +103,8 @@ std::optional<ArtFormat> formatOfWord(std::string_view word) {
 }
 
 std::optional<ArtFormat> formatOfName(std::string_view fileName) {
-    const std::size_t dot = fileName.rfind('.');
-    if (dot == std::string_view::npos || fileName.find('/', dot) != std::string_view::npos) {
-        return std::nullopt;
-    }
-    return formatOfWord(fileName.substr(dot + 1));
+    const auto ending = fileNameEnding(fileName);
+    return ending ? formatOfWord(*ending) : std::nullopt;
 }
 
 }  // namespace briq::pic

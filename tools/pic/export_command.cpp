@@ -27,11 +27,8 @@ std::optional<ExportFormat> exportFormatOfWord(std::string_view word) {
 }
 
 std::optional<ExportFormat> exportFormatOfName(std::string_view name) {
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos || name.find('/', dot) != std::string_view::npos) {
-        return std::nullopt;
-    }
-    return exportFormatOfWord(name.substr(dot + 1));
+    const auto ending = fileNameEnding(name);
+    return ending ? exportFormatOfWord(*ending) : std::nullopt;
 }
 
 struct ExportRequest {
