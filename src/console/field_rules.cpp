@@ -13,7 +13,7 @@ std::size_t skipBlanks(std::string_view line, std::size_t at) {
 
 }  // namespace
 
-std::optional<std::string> takeField(std::string_view line) {
+std::optional<std::string_view> fieldOf(std::string_view line) {
     std::size_t at = skipBlanks(line, 0);
     std::string_view field;
     if (at < line.size() && line[at] == '"') {
@@ -29,7 +29,13 @@ std::optional<std::string> takeField(std::string_view line) {
         at = end;
     }
     if (skipBlanks(line, at) != line.size()) return std::nullopt;
-    return std::string(field);
+    return field;
+}
+
+std::optional<std::string> takeField(std::string_view line) {
+    const std::optional<std::string_view> field = fieldOf(line);
+    if (!field) return std::nullopt;
+    return std::string(*field);
 }
 
 }  // namespace briq

@@ -8,7 +8,11 @@
 
 namespace briq {
 
-// The field, or nothing when the line is malformed and has to be entered again.
+// The field as a part of the line, or nothing when the line is malformed and has to be
+// entered again.
+std::optional<std::string_view> fieldOf(std::string_view line);
+
+// The field copied out of the line.
 std::optional<std::string> takeField(std::string_view line);
 
 }  // namespace briq

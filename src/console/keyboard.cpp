@@ -17,22 +17,21 @@ constexpr std::chrono::milliseconds kNoWait{0};
 constexpr std::chrono::milliseconds kPauseSettle{250};
 }  // namespace
 
-Keyboard::Keyboard(TextScreen& screen, KeySource& keys, Display& display)
-    : screen_(screen), keys_(keys), display_(display) {}
+Keyboard::Keyboard(TextScreen& screen, KeySource& keys, Display& display, StringSpace& strings)
+    : screen_(screen), keys_(keys), display_(display), strings_(strings) {}
 
 std::string Keyboard::readAnswer() {
     for (;;) {
         EditLine line(screen_);
         editUntilEnter(line);
-        std::optional<std::string> field;
-        try {
-            if (reserveStringSpace) reserveStringSpace(line.text().size());
-            field = takeField(line.text());
-        } catch (const std::bad_alloc&) {
-            screen_.lineEnd();
-            writeMessage("Out of string space");
+        if (const std::optional<std::string_view> field = fieldOf(line.text())) {
+            try {
+                return strings_.keep(*field);
+            } catch (const std::bad_alloc&) {
+                screen_.lineEnd();
+                writeMessage("Out of string space");
+            }
         }
-        if (field) return std::move(*field);
         screen_.lineEnd();
         writeMessage("Redo from start");
         screen_.lineEnd();

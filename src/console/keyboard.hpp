@@ -3,10 +3,10 @@
 // polled at the closing screen.
 
 #include <chrono>
-#include <functional>
 #include <optional>
 #include <string>
 
+#include "console/heap_string_space.hpp"
 #include "console/key_event.hpp"
 
 namespace briq {
@@ -23,7 +23,9 @@ public:
     // does, so nobody waits for it; a bell or a resize ends the wait too, and is acted on.
     static constexpr std::chrono::milliseconds kPollPatience = std::chrono::milliseconds::max();
 
-    Keyboard(TextScreen& screen, KeySource& keys, Display& display);
+    // Each answer taken out of the edit line is kept in `strings`.
+    Keyboard(TextScreen& screen, KeySource& keys, Display& display,
+             StringSpace& strings = heapStringSpace());
 
     // Reads one answer typed at the cursor, echoed in the current colour. Asks again with
     // "Redo from start" until the line is well-formed. A break ends the run instead.
@@ -38,9 +40,6 @@ public:
 
     void discardTypeAhead();
 
-    // Taking the field out of the line needs string space; tests make it run out.
-    std::function<void(std::size_t)> reserveStringSpace;
-
 private:
     void editUntilEnter(EditLine& line);
     // The next key; the bells and resizes before it are acted on.
@@ -52,6 +51,7 @@ private:
     TextScreen& screen_;
     KeySource& keys_;
     Display& display_;
+    StringSpace& strings_;
 };
 
 }  // namespace briq

@@ -1,9 +1,10 @@
 #pragma once
 // What the console needs from the machine. The host implements these for a real terminal;
-// the tests implement them with scripted keys and captured output.
+// the tests implement them with scripted keys, captured output and string space that fills.
 
 #include <chrono>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "console/key_event.hpp"
@@ -54,6 +55,14 @@ public:
     virtual void waitQuietly(std::chrono::milliseconds duration) = 0;
     // True when standard input is a file or a pipe instead of the keyboard.
     virtual bool redirected() const = 0;
+};
+
+// Where an answer is kept once it is taken out of the edit line. When it is full, keep throws
+// std::bad_alloc and the keyboard asks for the answer again.
+class StringSpace {
+public:
+    virtual ~StringSpace() = default;
+    virtual std::string keep(std::string_view text) = 0;
 };
 
 }  // namespace briq

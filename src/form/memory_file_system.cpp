@@ -69,6 +69,7 @@ std::size_t MemoryFileSystem::read(Handle file, std::span<std::uint8_t> buffer) 
 
 std::optional<FileSystem::Handle> MemoryFileSystem::openExistingForWriting(
     const std::string& path) {
+    calls.push_back("open " + path);
     refuseInReadOnly();
     if (failOpenWith != 0) raiseFailure(failOpenWith);
     if (!files.count(baseName(path))) return std::nullopt;
@@ -76,21 +77,28 @@ std::optional<FileSystem::Handle> MemoryFileSystem::openExistingForWriting(
 }
 
 void MemoryFileSystem::createEmpty(const std::string& path) {
+    calls.push_back("create " + path);
     refuseInReadOnly();
     if (failOpenWith != 0) raiseFailure(failOpenWith);
-    files[baseName(path)];
+    if (!createdFilesVanish) files[baseName(path)];
 }
 
 void MemoryFileSystem::cutAt(Handle file, std::uint64_t position) {
+    calls.push_back("cut " + std::to_string(file) + " at " + std::to_string(position));
     Open& open = opened(file);
     refuseInReadOnly();
+    if (failCutWith != 0) raiseFailure(failCutWith);
     files[open.name].resize(position);
 }
 
 void MemoryFileSystem::write(Handle file, std::span<const std::uint8_t> bytes) {
+    calls.push_back("write " + std::to_string(file) + " " + std::to_string(bytes.size()));
     Open& open = opened(file);
     refuseInReadOnly();
-    if (failWriteWith != 0) raiseFailure(failWriteWith);
+    if (failWriteWith != 0) {
+        if (writesGranted == 0) raiseFailure(failWriteWith);
+        --writesGranted;
+    }
     std::string& content = files[open.name];
     if (content.size() < open.position + bytes.size()) content.resize(open.position + bytes.size());
     std::copy(bytes.begin(), bytes.end(),
@@ -99,6 +107,7 @@ void MemoryFileSystem::write(Handle file, std::span<const std::uint8_t> bytes) {
 }
 
 void MemoryFileSystem::seekToEnd(Handle file) {
+    calls.push_back("seek " + std::to_string(file));
     Open& open = opened(file);
     refuseInReadOnly();
     if (failSeekWith != 0) raiseFailure(failSeekWith);
@@ -111,6 +120,7 @@ void MemoryFileSystem::checkStillAtPath(Handle file, const std::string& path) {
 }
 
 void MemoryFileSystem::close(Handle file) {
+    calls.push_back("close " + std::to_string(file));
     const bool wasWriting = opened(file).forWriting;
     open_.erase(file);
     if (wasWriting && failCloseWith != 0) raiseFailure(failCloseWith);

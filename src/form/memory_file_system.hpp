@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "form/file_system.hpp"
 
@@ -30,11 +31,19 @@ public:
     // Faults on demand: each a failure number that every such call raises, 0 for none.
     int failOpenWith = 0;   // opening for writing and creating
     int failWriteWith = 0;
+    std::size_t writesGranted = 0;  // how many writes succeed before failWriteWith
+    int failCutWith = 0;
     int failSeekWith = 0;
     int failCloseWith = 0;  // closing a file opened for writing, which is closed all the same
     int failReadWith = 0;
     std::size_t readsGranted = ~std::size_t{0};  // how many reads succeed before failReadWith
     bool directoryOutOfMemory = false;           // currentDirectory throws std::bad_alloc
+    bool createdFilesVanish = false;  // createEmpty leaves no file, as a dangling link would
+
+    // Every call that opens for writing, creates, changes or closes a file, in order, each
+    // logged as it is asked, before any fault: "open PATH", "create PATH", "cut HANDLE at
+    // POSITION", "write HANDLE SIZE", "seek HANDLE", "close HANDLE".
+    std::vector<std::string> calls;
 
     std::string currentDirectory() override;
     std::string findNameAnyCase(const std::string& name) override;

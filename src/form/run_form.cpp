@@ -19,6 +19,14 @@ namespace {
 
 constexpr OsVersion kOldestVersion{2, 10};
 
+// What runs between the picture and the end of the run.
+void requestFormSteps(RunHost& host, ErrorTrap& trap, RequestFile& request) {
+    const RequestAnswers answers = askQuestions(host.screen, host.keyboard, trap);
+    request.open(host.files);
+    request.writeAnswers(answers);
+    showClosingScreen(host.screen, host.keyboard, host.settings);
+}
+
 bool olderThan(OsVersion version, OsVersion oldest) {
     return version.major < oldest.major ||
            (version.major == oldest.major && version.minor < oldest.minor);
@@ -27,7 +35,7 @@ bool olderThan(OsVersion version, OsVersion oldest) {
 // One run, from the first clear to the end of the run.
 class Run {
 public:
-    Run(RunHost& host, const FormSteps& steps) : host_(host), steps_(steps) {}
+    Run(RunHost& host, FrameSteps steps) : host_(host), steps_(steps) {}
 
     RunResult execute() {
         host_.screen.clear();
@@ -113,7 +121,7 @@ private:
     }
 
     RunHost& host_;
-    const FormSteps& steps_;
+    FrameSteps steps_;
     ErrorTrap trap_;
     RequestFile request_;
 };
@@ -126,14 +134,9 @@ int exitStatusFor(const RunResult& result) {
     return 1;
 }
 
-void requestFormSteps(RunHost& host, ErrorTrap& trap, RequestFile& request) {
-    const RequestAnswers answers = askQuestions(host.screen, host.keyboard, trap);
-    request.open(host.files);
-    request.writeAnswers(answers);
-    showClosingScreen(host.screen, host.keyboard, host.settings);
-}
+RunResult runForm(RunHost& host) { return runFrameAround(host, requestFormSteps); }
 
-RunResult runForm(RunHost& host, const FormSteps& steps) {
+RunResult runFrameAround(RunHost& host, FrameSteps steps) {
     if (host.version.major < 2) return {RunEnding::versionTooOld};
     if (olderThan(host.version, kOldestVersion)) {
         host.standardOutput.write("\r\nRequires DOS 2.10 or later\r\n");

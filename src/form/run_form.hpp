@@ -2,7 +2,6 @@
 // The frame of the run: start-up, the picture, the form's steps, and the one ending that
 // every way out of the run passes through.
 
-#include <functional>
 #include <string>
 
 #include "form/upload_settings.hpp"
@@ -61,13 +60,15 @@ struct RunResult {
 // earlier; 1 otherwise.
 int exitStatusFor(const RunResult& result);
 
-// What runs between the picture and the end of the run: the questionnaire, the request file
-// and the closing screen. Tests put other steps here.
-using FormSteps = std::function<void(RunHost& host, ErrorTrap& trap, RequestFile& request)>;
+// The whole run: start-up, the picture, the questionnaire, the request file, the closing
+// screen and the ending.
+RunResult runForm(RunHost& host);
 
-// The form's own steps.
-void requestFormSteps(RunHost& host, ErrorTrap& trap, RequestFile& request);
-
-RunResult runForm(RunHost& host, const FormSteps& steps = requestFormSteps);
+// The same frame around other steps than the form's, which run between the picture and the
+// ending. Only the frame's own tests use it: between the picture and the questionnaire's
+// trap, and in the questionnaire's stage once a trap is spent, the form calls no port that a
+// fake could make fail, so these routes of a failure are reached no other way.
+using FrameSteps = void (*)(RunHost& host, ErrorTrap& trap, RequestFile& request);
+RunResult runFrameAround(RunHost& host, FrameSteps steps);
 
 }  // namespace briq

@@ -1,13 +1,15 @@
 #pragma once
 // Fakes of the console's ports: keys from a script, a display that counts what it is asked,
-// and a stream that keeps what it is given.
+// a stream that keeps what it is given, and string space that can be full.
 
 #include <deque>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "console/ports.hpp"
 #include "console/text_screen.hpp"
+#include "run/failure.hpp"
 #include "run/run_end.hpp"
 
 namespace briq::testing {
@@ -65,6 +67,7 @@ public:
         return !keys_.empty() && (pace_ == Pace::typedAhead || redirected_ || patience.count() > 0);
     }
     std::optional<KeyInput> nextInput() override {
+        if (keys_.empty() && failAtEnd != 0) raiseFailure(failAtEnd);
         if (keys_.empty() && !redirected_) throw RunInterrupted{RunInterrupted::Cause::terminalGone};
         if (keys_.empty()) return std::nullopt;
         KeyInput key = keys_.front();
@@ -80,11 +83,26 @@ public:
 
     std::size_t left() const { return keys_.size(); }
     int discarded = 0;
+    // A failure number that the wait for the next key raises once the script is used up.
+    int failAtEnd = 0;
 
 private:
     std::deque<KeyInput> keys_;
     Pace pace_;
     bool redirected_;
+};
+
+// String space that is full for the next `refusals` answers, then keeps them as the heap does.
+class FillingStringSpace : public StringSpace {
+public:
+    std::string keep(std::string_view text) override {
+        if (refusals > 0) {
+            --refusals;
+            throw std::bad_alloc();
+        }
+        return std::string(text);
+    }
+    int refusals = 0;
 };
 
 // Characters for a script: "abc" as three character keys.

@@ -13,16 +13,25 @@ FormRun::FormRun(std::vector<KeyEvent> script, bool inputRedirected, bool output
               .inputRedirected = inputRedirected,
               .output = &output}),
       keys(std::move(script), ScriptedKeys::Pace::oneByOne, inputRedirected),
-      keyboard(screen, keys, display),
+      keyboard(screen, keys, display, strings),
       inputIsConsole(!inputRedirected),
       outputIsConsole(!outputRedirected) {
     files.files["briq-req.dat"] = fullScreenPicture();
 }
 
-RunResult FormRun::run(const FormSteps& steps) {
-    RunHost host{screen, keyboard, display, files, output, inputIsConsole, outputIsConsole,
-                 version, settings, archive};
-    return runForm(host, steps);
+RunHost FormRun::host() {
+    return {screen, keyboard, display, files, output, inputIsConsole, outputIsConsole,
+            version, settings, archive};
+}
+
+RunResult FormRun::run() {
+    RunHost fakes = host();
+    return runForm(fakes);
+}
+
+RunResult FormRun::runFrameAround(FrameSteps steps) {
+    RunHost fakes = host();
+    return briq::runFrameAround(fakes, steps);
 }
 
 RequestAnswers sampleRequest() {

@@ -18,12 +18,15 @@ struct FormRun {
     explicit FormRun(std::vector<KeyEvent> keys, bool inputRedirected = false,
                      bool outputRedirected = false);
 
-    RunResult run(const FormSteps& steps = requestFormSteps);
+    RunResult run();
+    // The run's frame around other steps than the form's.
+    RunResult runFrameAround(FrameSteps steps);
 
     CapturedStream output;
     TextScreen screen;
     CountingDisplay display;
     ScriptedKeys keys;
+    FillingStringSpace strings;
     Keyboard keyboard;
     MemoryFileSystem files;
     OsVersion version{3, 30};
@@ -31,6 +34,9 @@ struct FormRun {
     RequestArchive* archive = nullptr;
     bool inputIsConsole;
     bool outputIsConsole;
+
+private:
+    RunHost host();
 };
 
 // The sample answers, as the questionnaire hands them on.

@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "form/request_file.hpp"
-#include "run/error_trap.hpp"
 #include "run/failure.hpp"
 #include "support/form_run.hpp"
 
@@ -160,10 +158,7 @@ INSTANTIATE_TEST_SUITE_P(Drill, DeviceFaults, ::testing::ValuesIn(deviceFaults()
 TEST(FailureDrill, OutOfStringSpaceAsksForTheAnswerAgainAndTheRunGoesOn) {
     FormRun run(typed("Mira") + ch(13) + answerKeys(false));
     run.display.keepSnapshots = true;
-    int calls = 0;
-    run.keyboard.reserveStringSpace = [&calls](std::size_t) {
-        if (calls++ == 0) throw std::bad_alloc();
-    };
+    run.strings.refusals = 1;
     const RunResult result = run.run();
     EXPECT_EQ(result.ending, RunEnding::normal);
     EXPECT_EQ(exitStatusFor(result), 0);
@@ -174,12 +169,10 @@ TEST(FailureDrill, OutOfStringSpaceAsksForTheAnswerAgainAndTheRunGoesOn) {
     EXPECT_EQ(run.files.files[kRequestName].substr(0, 26), "Artist.................: a");
 }
 
-TEST(FailureDrill, AScreenFailureDuringTheQuestionsEndsSilently) {
+TEST(FailureDrill, AFailureWhileTheQuestionsWaitForAKeyEndsSilently) {
     FormRun run({});
-    const RunResult result = run.run([](RunHost& host, ErrorTrap& trap, RequestFile&) {
-        trap.setTrap(TrapTarget::endOfRun);
-        host.screen.locate(26, 1);  // out of range: 5
-    });
+    run.keys.failAtEnd = failure::illegalFunctionCall;  // at the first question
+    const RunResult result = run.run();
     EXPECT_EQ(result.ending, RunEnding::failureTrapped);
     EXPECT_EQ(result.failureNumber, failure::illegalFunctionCall);
     EXPECT_EQ(rowText(run.screen, 1, 1, 10), std::string(10, '\xB0'));  // the picture stays

@@ -13,6 +13,7 @@ namespace {
 using testing::ch;
 using testing::CountingDisplay;
 using testing::ext;
+using testing::FillingStringSpace;
 using testing::rowText;
 using testing::ScriptedKeys;
 using testing::typed;
@@ -25,7 +26,8 @@ struct Entry {
     TextScreen screen;
     CountingDisplay display;
     ScriptedKeys keys;
-    Keyboard keyboard{screen, keys, display};
+    FillingStringSpace strings;
+    Keyboard keyboard{screen, keys, display, strings};
     int bells = 0;
 
     Entry(std::vector<KeyEvent> script, Pace pace, int row = 5, int column = 15)
@@ -193,10 +195,7 @@ TEST(Editing, MalformedLinesAreRedone) {
 
 TEST(Editing, OutOfStringSpaceRedoesTheEntry) {
     Entry entry(typed("abc") + kEnter + typed("d") + kEnter, Pace::oneByOne);
-    int calls = 0;
-    entry.keyboard.reserveStringSpace = [&calls](std::size_t) {
-        if (calls++ == 0) throw std::bad_alloc();
-    };
+    entry.strings.refusals = 1;
     EXPECT_EQ(entry.read(), "d");
     EXPECT_EQ(rowText(entry.screen, 6, 1, 19), "Out of string space");
     EXPECT_EQ(rowText(entry.screen, 7, 1, 15), "Redo from start");

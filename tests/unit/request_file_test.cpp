@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "form/memory_file_system.hpp"
 #include "run/failure.hpp"
 #include "support/form_run.hpp"
 
@@ -89,58 +90,16 @@ TEST(RequestFileContent, AnswersAreCopiedUntranslatedAndLinesNeverBroken) {
     EXPECT_EQ(longest.find("\r\n"), 280u);  // line 1 is 282 bytes with its line end
 }
 
-// A file system that records what the request file asks of it and keeps one file's bytes.
-class RecordingFiles : public FileSystem {
-public:
-    std::string cwd = "/home/sysop";
-    bool exists = true;
-    bool vanishesAfterCreate = false;
-    std::string disk;
-    std::vector<std::string> calls;
-    std::optional<int> cutFailure, seekFailure, closeFailure;
-    std::optional<int> writeFailure;
-    std::size_t writesBeforeFailure = 0;
+const std::string kRequestName = "BRIQREQ.REQ";
 
-    std::string currentDirectory() override { return cwd; }
-    std::string findNameAnyCase(const std::string& name) override { return name; }
-    Handle openForReading(const std::string&) override { return 3; }
-    std::size_t read(Handle, std::span<std::uint8_t>) override { return 0; }
-
-    std::optional<Handle> openExistingForWriting(const std::string& path) override {
-        calls.push_back("open " + path);
-        if (!exists) return std::nullopt;
-        position_ = 0;
-        return 7;
-    }
-    void createEmpty(const std::string& path) override {
-        calls.push_back("create " + path);
-        exists = !vanishesAfterCreate;
-    }
-    void cutAt(Handle file, std::uint64_t position) override {
-        calls.push_back("cut " + std::to_string(file) + " at " + std::to_string(position));
-        if (cutFailure) raiseFailure(*cutFailure);
-        disk.resize(position);
-    }
-    void write(Handle file, std::span<const std::uint8_t> bytes) override {
-        calls.push_back("write " + std::to_string(file) + " " + std::to_string(bytes.size()));
-        if (writeFailure && writesBeforeFailure-- == 0) raiseFailure(*writeFailure);
-        if (disk.size() < position_ + bytes.size()) disk.resize(position_ + bytes.size());
-        std::copy(bytes.begin(), bytes.end(), disk.begin() + static_cast<long>(position_));
-        position_ += bytes.size();
-    }
-    void seekToEnd(Handle file) override {
-        calls.push_back("seek " + std::to_string(file));
-        if (seekFailure) raiseFailure(*seekFailure);
-        position_ = disk.size();
-    }
-    void close(Handle file) override {
-        calls.push_back("close " + std::to_string(file));
-        if (closeFailure) raiseFailure(*closeFailure);
-    }
-
-private:
-    std::size_t position_ = 0;
-};
+// The current directory, with the request file an earlier run left there unless `content` is
+// empty. Its one open file gets handle 3.
+MemoryFileSystem folder(std::optional<std::string> content = std::string(),
+                        std::string directory = "/home/sysop") {
+    MemoryFileSystem files(MemoryFileSystem::Access::readWrite, std::move(directory));
+    if (content) files.files[kRequestName] = std::move(*content);
+    return files;
+}
 
 int failureOf(const std::function<void()>& step) {
     try {
@@ -152,19 +111,16 @@ int failureOf(const std::function<void()>& step) {
 }
 
 TEST(RequestFile, OpensAnExistingFileWithoutEmptyingIt) {
-    RecordingFiles files;
-    files.disk = "an older request";
+    MemoryFileSystem files = folder("an older request");
     RequestFile file;
     file.open(files);
     EXPECT_TRUE(file.isOpen());
     EXPECT_THAT(files.calls, ElementsAre("open /home/sysop/BRIQREQ.REQ"));
-    EXPECT_EQ(files.disk, "an older request");
+    EXPECT_EQ(files.files[kRequestName], "an older request");
 }
 
 TEST(RequestFile, CreatesAMissingFileThenOpensItAgain) {
-    RecordingFiles files;
-    files.exists = false;
-    files.cwd = "/";
+    MemoryFileSystem files = folder(std::nullopt, "/");
     RequestFile file;
     file.open(files);
     EXPECT_THAT(files.calls,
@@ -172,9 +128,8 @@ TEST(RequestFile, CreatesAMissingFileThenOpensItAgain) {
 }
 
 TEST(RequestFile, AFileThatIsGoneAfterCreatingIsPathNotFound) {
-    RecordingFiles files;
-    files.exists = false;
-    files.vanishesAfterCreate = true;
+    MemoryFileSystem files = folder(std::nullopt);
+    files.createdFilesVanish = true;
     RequestFile file;
     EXPECT_EQ(failureOf([&] { file.open(files); }), failure::pathNotFound);
     EXPECT_FALSE(file.isOpen());
@@ -188,22 +143,21 @@ struct BlockCase {
 };
 
 TEST(RequestFile, ReachesTheDiskInWholeBlocksThenTheRestAtClose) {
-    std::vector<std::string> sevenBlocks(1, "cut 7 at 0");
-    sevenBlocks.insert(sevenBlocks.end(), 7, "write 7 512");
+    std::vector<std::string> sevenBlocks(1, "cut 3 at 0");
+    sevenBlocks.insert(sevenBlocks.end(), 7, "write 3 512");
     const BlockCase cases[] = {
-        {"sample answers", sampleRequest(), {}, {"cut 7 at 0", "write 7 365", "seek 7", "close 7"}},
-        {"exactly one block", fileOfSize(512), {}, {"cut 7 at 0", "write 7 512", "seek 7",
-                                                    "close 7"}},
-        {"one byte more", fileOfSize(513), {"cut 7 at 0", "write 7 512"},
-         {"write 7 1", "seek 7", "close 7"}},
+        {"sample answers", sampleRequest(), {}, {"cut 3 at 0", "write 3 365", "seek 3", "close 3"}},
+        {"exactly one block", fileOfSize(512), {}, {"cut 3 at 0", "write 3 512", "seek 3",
+                                                    "close 3"}},
+        {"one byte more", fileOfSize(513), {"cut 3 at 0", "write 3 512"},
+         {"write 3 1", "seek 3", "close 3"}},
         {"two blocks and some", {std::string(255, 'a'), std::string(255, 'b'), std::string(255, 'c')},
-         {"cut 7 at 0", "write 7 512", "write 7 512"}, {"write 7 39", "seek 7", "close 7"}},
+         {"cut 3 at 0", "write 3 512", "write 3 512"}, {"write 3 39", "seek 3", "close 3"}},
         {"longest", everyAnswer(std::string(255, 'W')), sevenBlocks,
-         {"write 7 284", "seek 7", "close 7"}},
+         {"write 3 284", "seek 3", "close 3"}},
     };
     for (const BlockCase& c : cases) {
-        RecordingFiles files;
-        files.disk = std::string(5000, 'o');  // older and longer than any new content
+        MemoryFileSystem files = folder(std::string(5000, 'o'));  // older, longer than any new
         RequestFile file;
         file.open(files);
         files.calls.clear();
@@ -212,14 +166,14 @@ TEST(RequestFile, ReachesTheDiskInWholeBlocksThenTheRestAtClose) {
         files.calls.clear();
         file.close();
         EXPECT_THAT(files.calls, ElementsAreArray(c.atClose)) << c.name;
-        EXPECT_EQ(files.disk, requestFileContent(c.answers)) << c.name;
+        EXPECT_EQ(files.files[kRequestName], requestFileContent(c.answers)) << c.name;
         EXPECT_FALSE(file.isOpen()) << c.name;
     }
 }
 
 struct RefusalCase {
     const char* name;
-    std::function<void(RecordingFiles&)> arrange;
+    std::function<void(MemoryFileSystem&)> arrange;
     bool duringWriteAnswers;  // else at close
     int failure;
     std::vector<std::string> lastCalls;
@@ -227,18 +181,18 @@ struct RefusalCase {
 
 TEST(RequestFile, ARefusedStepClosesTheFileBeforeTheFailureGoesOn) {
     const RefusalCase cases[] = {
-        {"short write at close", [](RecordingFiles& f) { f.writeFailure = 61; }, false, 61,
-         {"cut 7 at 0", "write 7 365", "close 7"}},
-        {"refused cut", [](RecordingFiles& f) { f.cutFailure = 75; }, false, 75,
-         {"cut 7 at 0", "close 7"}},
-        {"seek refused", [](RecordingFiles& f) { f.seekFailure = 63; }, false, 63,
-         {"write 7 365", "seek 7", "close 7"}},
+        {"short write at close", [](MemoryFileSystem& f) { f.failWriteWith = 61; }, false, 61,
+         {"cut 3 at 0", "write 3 365", "close 3"}},
+        {"refused cut", [](MemoryFileSystem& f) { f.failCutWith = 75; }, false, 75,
+         {"cut 3 at 0", "close 3"}},
+        {"seek refused", [](MemoryFileSystem& f) { f.failSeekWith = 63; }, false, 63,
+         {"write 3 365", "seek 3", "close 3"}},
         {"closing fails too: the first failure wins",
-         [](RecordingFiles& f) { f.writeFailure = 57; f.closeFailure = 61; }, false, 57,
-         {"write 7 365", "close 7"}},
+         [](MemoryFileSystem& f) { f.failWriteWith = 57; f.failCloseWith = 61; }, false, 57,
+         {"write 3 365", "close 3"}},
     };
     for (const RefusalCase& c : cases) {
-        RecordingFiles files;
+        MemoryFileSystem files = folder();
         c.arrange(files);
         RequestFile file;
         file.open(files);
@@ -251,15 +205,16 @@ TEST(RequestFile, ARefusedStepClosesTheFileBeforeTheFailureGoesOn) {
 }
 
 TEST(RequestFile, AWriteRefusedWhileWritingAnswersKeepsWhatReachedTheDisk) {
-    RecordingFiles files;
-    files.writeFailure = 61;
-    files.writesBeforeFailure = 2;
+    MemoryFileSystem files = folder();
+    files.failWriteWith = 61;
+    files.writesGranted = 2;
     RequestFile file;
     file.open(files);
     EXPECT_EQ(failureOf([&] { file.writeAnswers(everyAnswer(std::string(255, 'W'))); }), 61);
     EXPECT_FALSE(file.isOpen());
-    EXPECT_EQ(files.calls.back(), "close 7");
-    EXPECT_EQ(files.disk, requestFileContent(everyAnswer(std::string(255, 'W'))).substr(0, 1024));
+    EXPECT_EQ(files.calls.back(), "close 3");
+    EXPECT_EQ(files.files[kRequestName],
+              requestFileContent(everyAnswer(std::string(255, 'W'))).substr(0, 1024));
     files.calls.clear();
     file.close();  // the end of the run finds nothing left to close
     EXPECT_TRUE(files.calls.empty());

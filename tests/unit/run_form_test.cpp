@@ -174,12 +174,12 @@ TEST(RunForm, FailureWhileOpeningTheRequestEndsSilently) {
 TEST(RunForm, FailureInAStepAfterThePictureIsTrappedOrReported) {
     // Still under the picture's trap: the missing-picture report.
     FormRun early({});
-    early.run([](RunHost&, ErrorTrap&, RequestFile&) { raiseFailure(failure::illegalFunctionCall); });
+    early.runFrameAround([](RunHost&, ErrorTrap&, RequestFile&) { raiseFailure(failure::illegalFunctionCall); });
     EXPECT_EQ(rowText(early.screen, 2, 1, 7), "exiting");
 
     // Once the trap is spent nothing is trapped: a number without text is still reported.
     FormRun late({ch('k')});
-    const RunResult result = late.run([](RunHost&, ErrorTrap& trap, RequestFile&) {
+    const RunResult result = late.runFrameAround([](RunHost&, ErrorTrap& trap, RequestFile&) {
         trap.startHandling();
         trap.enterStage(20);
         raiseFailure(99);
