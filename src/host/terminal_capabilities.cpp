@@ -33,18 +33,7 @@ bool rulesOutDirectColour(const TerminfoEntry& entry) {
 
 void takeEntry(TerminalCapabilities& caps, const TerminfoEntry& entry) {
     caps.terminfoEntry = true;
-    caps.cursorAddressing = entry.cursorAddressing;
-    caps.relativeMoves = entry.relativeMoves;
-    caps.columnAddress = entry.columnAddress;
-    caps.backspaceLeft = entry.backspaceLeft;
-    caps.carriageReturn = entry.carriageReturn;
-    caps.lineFeedDown = entry.lineFeedDown;
-    caps.eraseCharacters = entry.eraseCharacters;
-    caps.eraseLine = entry.eraseLine;
-    caps.insertCharacter = entry.insertCharacter;
-    caps.cursorVisibility = entry.cursorVisibility;
-    caps.cursorShape = entry.cursorShape;
-    caps.autowrapControl = entry.autowrapControl;
+    static_cast<TerminalWays&>(caps) = entry.ways;
 }
 
 // A door's caller has an ANSI-BBS terminal whatever TERM the BBS software runs under: an

@@ -6,15 +6,10 @@
 
 namespace briq {
 
-struct TerminalCapabilities {
-    bool utf8 = true;          // glyphs as UTF-8; otherwise raw code page 437 bytes
-    bool trueColour = false;   // 24-bit SGR with the exact palette; otherwise 16-colour SGR
-    std::string term;          // TERM as found; empty when unset
-    bool terminfoEntry = false; // the flags below come from TERM's terminfo entry
-
-    // The ways of drawing the terminal has, as its terminfo entry names them. The defaults
-    // are the ANSI set sent when there is no entry to ask; raw code page 437 without an
-    // entry takes the smaller ANSI-BBS set (see capabilitiesFrom).
+// The ways of drawing a terminal has, as its terminfo entry names them. The defaults are the
+// ANSI set sent when there is no entry to ask; raw code page 437 without an entry takes the
+// smaller ANSI-BBS set (see capabilitiesFrom).
+struct TerminalWays {
     bool cursorAddressing = true;  // cup: CSI row;col H
     bool relativeMoves = true;     // cuu, cud, cuf, cub with a count: CSI n A/B/C/D
     bool columnAddress = true;     // hpa: CSI n G
@@ -27,6 +22,13 @@ struct TerminalCapabilities {
     bool cursorVisibility = true;  // civis and cnorm: CSI ?25 l/h
     bool cursorShape = true;       // Ss and Se: CSI n SP q
     bool autowrapControl = true;   // rmam and smam: CSI ?7 l/h
+};
+
+struct TerminalCapabilities : TerminalWays {
+    bool utf8 = true;          // glyphs as UTF-8; otherwise raw code page 437 bytes
+    bool trueColour = false;   // 24-bit SGR with the exact palette; otherwise 16-colour SGR
+    std::string term;          // TERM as found; empty when unset
+    bool terminfoEntry = false; // the ways come from TERM's terminfo entry
 };
 
 struct TerminalSize {

@@ -31,7 +31,10 @@ std::uint32_t pagePaletteRgb(int colour) { return kPagePalette[static_cast<std::
 }  // namespace
 
 TerminalCapabilities Dialect::capabilities() const {
-    TerminalCapabilities caps{utf8, trueColour, "xterm"};
+    TerminalCapabilities caps;
+    caps.utf8 = utf8;
+    caps.trueColour = trueColour;
+    caps.term = "xterm";
     switch (ways) {
         case DrawingWays::ansi:
             break;
