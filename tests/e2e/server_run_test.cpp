@@ -40,21 +40,17 @@ struct ServerKind {
 
 void PrintTo(const ServerKind& kind, std::ostream* out) { *out << kind.name; }
 
+// The server of that kind serving `folder`, or none when it would not start.
+template <typename Server>
+std::unique_ptr<LoginServer> startedServer(const std::string& folder) {
+    auto server = std::make_unique<Server>(folder);
+    if (!server->started()) return nullptr;
+    return server;
+}
+
 const ServerKind kServers[] = {
-    {"sshd",
-     [](const std::string& folder) -> std::unique_ptr<LoginServer> {
-         auto server = std::make_unique<SshServer>(folder);
-         if (!server->started()) return nullptr;
-         return server;
-     },
-     true},
-    {"telnetd_from_inetd",
-     [](const std::string& folder) -> std::unique_ptr<LoginServer> {
-         auto server = std::make_unique<TelnetServer>(folder);
-         if (!server->started()) return nullptr;
-         return server;
-     },
-     false},
+    {"sshd", startedServer<SshServer>, true},
+    {"telnetd_from_inetd", startedServer<TelnetServer>, false},
 };
 
 PtyRun startClient(const std::vector<std::string>& command, const ScratchDirectory& home) {

@@ -178,6 +178,13 @@ TEST(MirrorCost, TypingBehindAShownCursorSendsOnlyTheGlyph) {
     EXPECT_TRUE(mirror.mirrors());
 }
 
+// What Esc does to an answer of `length` typed from (23, 15): blanks over it, the cursor back.
+void eraseAnswer(TextScreen& s, int length) {
+    s.locate(23, 15);
+    for (int i = 0; i < length; ++i) s.putGlyph(' ');
+    s.locate(23, 15);
+}
+
 // The editor's commonest changes, on a terminal that has BS, CR, LF and ECH: each costs what
 // a person counting bytes would send.
 TEST(MirrorCost, EditingKeysCostTheirFewestBytes) {
@@ -193,26 +200,16 @@ TEST(MirrorCost, EditingKeysCostTheirFewestBytes) {
         {"a typed character", 3, [](TextScreen& s) { s.putGlyph('x'); }, "x"},
         {"down to an empty line", 3, [](TextScreen& s) { s.locate(24, 18); }, "\n"},
         {"esc clearing a 65-character answer", 65,
-         [](TextScreen& s) {
-             s.locate(23, 15);
-             for (int i = 0; i < 65; ++i) s.putGlyph(' ');
-             s.locate(23, 15);
-         },
+         [](TextScreen& s) { eraseAnswer(s, 65); },
          "\x1b[65D\x1b[K"},
         {"esc clearing an answer with text behind it", 10,
-         [](TextScreen& s) {
-             s.locate(23, 15);
-             for (int i = 0; i < 10; ++i) s.putGlyph(' ');
-             s.locate(23, 15);
-         },
+         [](TextScreen& s) { eraseAnswer(s, 10); },
          "\x1b[10D\x1b[10X"},
         {"esc clearing a short answer", 10,
          [](TextScreen& s) {
              s.locate(23, 40);
              s.printText("     ");
-             s.locate(23, 15);
-             for (int i = 0; i < 10; ++i) s.putGlyph(' ');
-             s.locate(23, 15);
+             eraseAnswer(s, 10);
          },
          "\x1b[10D\x1b[K"},
     };
