@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/scratch_directory.hpp"
 #include "support/vterm_screen.hpp"
 
 namespace briq::testing {
@@ -125,24 +126,6 @@ private:
     std::string received_;
     std::string error_;
     std::string otherReceived_;
-};
-
-// A fresh empty directory under the test temp area; removed with its contents by the
-// destructor.
-class ScratchDirectory {
-public:
-    ScratchDirectory();
-    ~ScratchDirectory();
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-    const std::string& path() const { return path_; }
-    std::string file(std::string_view name) const { return path_ + "/" + std::string(name); }
-    void write(std::string_view name, std::string_view content) const;
-    std::string read(std::string_view name) const;  // empty when missing
-    bool exists(std::string_view name) const;
-
-private:
-    std::string path_;
 };
 
 // UTF-8 of a row of the emulator, trailing blanks removed.

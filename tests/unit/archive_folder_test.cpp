@@ -14,6 +14,7 @@
 #include <iterator>
 #include <string>
 #include <vector>
+#include "support/scratch_directory.hpp"
 
 namespace briq {
 namespace {
@@ -42,20 +43,14 @@ TEST(ArchiveName, SortsByTimeAndNamesHostAndProcess) {
 
 class ArchiveFolderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/briq-archive-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     std::vector<fs::path> entries(const std::string& folder) const {
         std::vector<fs::path> found;
         for (const auto& entry : fs::directory_iterator(folder)) found.push_back(entry.path());
         return found;
     }
 
-    std::string dir;
+    briq::testing::ScratchDirectory scratch;
+    std::string dir = scratch.path();
 };
 
 TEST_F(ArchiveFolderTest, CreatesTheFolderAndStoresEachCopyWhole) {

@@ -26,6 +26,7 @@
 #include "form/request_file.hpp"
 #include "run/failure.hpp"
 #include "support/form_run.hpp"
+#include "support/scratch_directory.hpp"
 
 namespace briq {
 namespace {
@@ -85,22 +86,17 @@ int failureOf(const std::function<void()>& step) {
 class PosixFileSystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/briq-files-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir = pattern;
         char old[PATH_MAX];
         ASSERT_NE(::getcwd(old, sizeof old), nullptr);
         oldDirectory = old;
         ASSERT_EQ(::chdir(dir.c_str()), 0);
         request = dir + "/BRIQREQ.REQ";
     }
-    void TearDown() override {
-        ASSERT_EQ(::chdir(oldDirectory.c_str()), 0);
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
-    }
+    void TearDown() override { ASSERT_EQ(::chdir(oldDirectory.c_str()), 0); }
 
-    std::string dir, oldDirectory, request;
+    briq::testing::ScratchDirectory scratch;
+    std::string dir = scratch.path();
+    std::string oldDirectory, request;
     PosixFileSystem files;
 };
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "host/settings_file.hpp"
+#include "support/scratch_directory.hpp"
 
 namespace briq {
 namespace {
@@ -119,19 +120,11 @@ TEST(UploadSettingsParse, AHugeFileIsParsedInOnePass) {
 
 class SettingsFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/briq-settings-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
-    }
     void put(const std::string& name, const std::string& content) {
         std::ofstream(dir + "/" + name, std::ios::binary) << content;
     }
-    std::string dir;
+    briq::testing::ScratchDirectory scratch;
+    std::string dir = scratch.path();
 };
 
 TEST_F(SettingsFileTest, NoFileGivesTheDefaults) {
