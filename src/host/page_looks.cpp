@@ -1,6 +1,7 @@
 #include "host/page_looks.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 #include "host/terminal_glyphs.hpp"
 
@@ -21,26 +22,57 @@ struct LookTables {
     }
 };
 
+constexpr std::size_t kRowBytes = 2 * TextScreen::kColumns;
+constexpr std::size_t kWord = sizeof(std::uint64_t);
+static_assert(kRowBytes % kWord == 0);
+
+std::uint64_t wordAt(const std::uint8_t* bytes) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, kWord);
+    return word;
+}
+
+// The cells of a row whose bytes differ between `now` and `before`, compared a word at a
+// time from either end.
+ColumnSpan differingCells(const std::uint8_t* now, const std::uint8_t* before) {
+    std::size_t from = 0;
+    while (from < kRowBytes && wordAt(now + from) == wordAt(before + from)) from += kWord;
+    if (from == kRowBytes) return {};
+    std::size_t to = kRowBytes;
+    while (wordAt(now + to - kWord) == wordAt(before + to - kWord)) to -= kWord;
+    while (now[from] == before[from]) ++from;
+    while (now[to - 1] == before[to - 1]) --to;
+    return {static_cast<int>(from / 2) + 1, static_cast<int>((to - 1) / 2) + 1};
+}
+
 }  // namespace
 
-RowMask PageLooks::update(const TextScreen& screen, bool utf8) {
-    RowMask rows = allRows();
-    if (stamps_) {
-        for (std::size_t row = 0; row < rows.size(); ++row)
-            rows[row] = screen.rowStamp(static_cast<int>(row) + 1) != (*stamps_)[row];
-    }
+RowSpans PageLooks::update(const TextScreen& screen, bool utf8) {
     static const LookTables utf8Tables(true);
     static const LookTables rawTables(false);
     const LookTables& tables = utf8 ? utf8Tables : rawTables;
-    auto page = screen.page();
-    stamps_.emplace();
-    for (std::size_t row = 0; row < rows.size(); ++row) {
-        (*stamps_)[row] = screen.rowStamp(static_cast<int>(row) + 1);
-        if (!rows[row]) continue;
-        for (std::size_t i = row * TextScreen::kColumns; i < (row + 1) * TextScreen::kColumns; ++i)
+    const auto page = screen.page();
+    const bool fresh = !stamps_;
+    if (fresh) stamps_.emplace();
+    RowSpans spans = wholeRows();
+    for (std::size_t row = 0; row < spans.size(); ++row) {
+        const std::uint64_t stamp = screen.rowStamp(static_cast<int>(row) + 1);
+        if (!fresh) {
+            if ((*stamps_)[row] == stamp) {
+                spans[row] = {};
+                continue;
+            }
+            spans[row] = differingCells(&page[row * kRowBytes], &madeFrom_[row * kRowBytes]);
+        }
+        (*stamps_)[row] = stamp;
+        const ColumnSpan span = spans[row];
+        for (int column = span.first; column <= span.last; ++column) {
+            const std::size_t i = row * TextScreen::kColumns + static_cast<std::size_t>(column - 1);
             looks_[i] = Look{tables.glyphs[page[2 * i]], tables.pens[page[2 * i + 1]]};
+        }
+        std::memcpy(&madeFrom_[row * kRowBytes], &page[row * kRowBytes], kRowBytes);
     }
-    return rows;
+    return spans;
 }
 
 bool PageLooks::holdsGlyphs(TerminalSize size, std::size_t enough) const {

@@ -1,7 +1,8 @@
 #pragma once
 // The page as the terminal must show it: each cell's glyph as sent (UTF-8 or raw code page
-// 437) and its pen. Kept row by row as the page's rows change, so that a present after a
-// key looks again only at the rows the key wrote.
+// 437) and its pen. Kept cell by cell as the page changes, so that a present after a key
+// looks again only at the cells the key wrote: a key is answered in the time a few cells
+// take, not a row's or the page's.
 
 #include <array>
 #include <cstddef>
@@ -21,20 +22,27 @@ struct Look {
     bool blank() const { return glyph == U' '; }
 };
 
-// The page rows (row 1 at index 0) that something applies to.
-using RowMask = std::array<bool, TextScreen::kRows>;
+// The columns of a row that changed: none, or `first` to `last`.
+struct ColumnSpan {
+    int first = 1;
+    int last = 0;
+    bool empty() const { return last < first; }
+};
 
-constexpr RowMask allRows() {
-    RowMask rows{};
-    rows.fill(true);
+// The changed columns of each page row (row 1 at index 0).
+using RowSpans = std::array<ColumnSpan, TextScreen::kRows>;
+
+constexpr RowSpans wholeRows() {
+    RowSpans rows{};
+    rows.fill(ColumnSpan{1, TextScreen::kColumns});
     return rows;
 }
 
 class PageLooks {
 public:
-    // Brings the looks in line with the page, and says which rows changed since the last
-    // update (every row on the first, and after `forget`).
-    RowMask update(const TextScreen& screen, bool utf8);
+    // Brings the looks in line with the page, and says which cells changed since the last
+    // update (every cell on the first, and after `forget`).
+    RowSpans update(const TextScreen& screen, bool utf8);
     void forget() { stamps_.reset(); }
 
     const Look& at(int row, int column) const {
@@ -47,8 +55,10 @@ public:
 
 private:
     std::array<Look, TextScreen::kRows * TextScreen::kColumns> looks_{};
-    // The stamps of the page rows the looks were made from: a row whose stamp is the same
-    // again holds the same bytes and needs no look.
+    // The page bytes the looks were made from, and their rows' stamps: a row whose stamp is
+    // the same again holds the same bytes and needs no look; in one that was written, only
+    // the cells whose bytes differ need one.
+    std::array<std::uint8_t, TextScreen::kPageBytes> madeFrom_{};
     std::optional<std::array<std::uint64_t, TextScreen::kRows>> stamps_;
 };
 

@@ -55,10 +55,10 @@ public:
         sent_.outsideBackground = sent_.pen->background;
     }
 
-    void paintRows(const RowMask& rows) {
-        rowsToPaint_ = rows;
+    void paintRows(const RowSpans& spans) {
+        spans_ = spans;
         for (int row = 1; row <= rows_; ++row)
-            if (rows[static_cast<std::size_t>(row - 1)]) paintRow(row);
+            if (!spanOf(row).empty()) paintRow(row);
     }
 
     void moveTo(CursorPlace to) {
@@ -72,6 +72,12 @@ public:
 
 private:
     const Look& look(int row, int column) const { return looks_.at(row, column); }
+
+    // The cells of `row` that may differ from what was sent, within the terminal.
+    ColumnSpan spanOf(int row) const {
+        const ColumnSpan span = spans_[static_cast<std::size_t>(row - 1)];
+        return {span.first, std::min(span.last, columns_)};
+    }
 
     bool changed(int row, int column) { return !looksSame(sent_.at(row, column), look(row, column)); }
 
@@ -139,7 +145,7 @@ private:
         Look cell = look(row, column);
         PenWish wish = wishFor(cell.pen, cell.blank());
         if (!cell.blank()) return wish;
-        for (int c = column + 1; c <= columns_; ++c) {
+        for (int c = column + 1; c <= spanOf(row).last; ++c) {
             if (!changed(row, c)) continue;
             Look next = look(row, c);
             if (next.blank()) continue;
@@ -189,11 +195,11 @@ private:
     // Where the cursor goes after `row`, `column`: the next cell to paint, else the place
     // the cursor must end at.
     std::optional<Target> nextTarget(int row, int column) {
-        for (int c = column + 1; c <= columns_; ++c)
+        for (int c = column + 1; c <= spanOf(row).last; ++c)
             if (changed(row, c)) return Target{{row, c}, true};
         for (int r = row + 1; r <= rows_; ++r) {
-            if (!rowsToPaint_[static_cast<std::size_t>(r - 1)]) continue;
-            for (int c = 1; c <= columns_; ++c)
+            const ColumnSpan span = spanOf(r);
+            for (int c = span.first; c <= span.last; ++c)
                 if (changed(r, c)) return Target{{r, c}, true};
         }
         if (setting_.finalCursor) return Target{*setting_.finalCursor, false};
@@ -254,7 +260,8 @@ private:
     }
 
     void paintRow(int row) {
-        for (int column = 1; column <= columns_;) {
+        const ColumnSpan span = spanOf(row);
+        for (int column = span.first; column <= span.last;) {
             if (!changed(row, column)) {
                 ++column;
                 continue;
@@ -274,7 +281,7 @@ private:
             while (reach < columns_ && look(row, reach + 1).blank() &&
                    look(row, reach + 1).pen.background == cell.pen.background) {
                 ++reach;
-                if (changed(row, reach)) last = reach;
+                if (reach <= span.last && changed(row, reach)) last = reach;
             }
             paintBlankRun(row, column, last, reach == columns_);
             column = last + 1;
@@ -308,12 +315,14 @@ private:
     bool cursorStays_;
     PenDialect dialect_;
     const PaintSetting& setting_;
-    RowMask rowsToPaint_ = allRows();
+    RowSpans spans_ = wholeRows();
 };
 
 void RowPainter::eraseAll() { Work(sent_, out_, looks_, setting_).eraseAll(); }
 
-void RowPainter::paintRows(const RowMask& rows) { Work(sent_, out_, looks_, setting_).paintRows(rows); }
+void RowPainter::paintRows(const RowSpans& spans) {
+    Work(sent_, out_, looks_, setting_).paintRows(spans);
+}
 
 void RowPainter::moveTo(CursorPlace to) { Work(sent_, out_, looks_, setting_).moveTo(to); }
 

@@ -48,8 +48,9 @@ public:
     // The whole terminal erased in the background most of the page's blanks have; the
     // cursor is unknown afterwards.
     void eraseAll();
-    // The rows `rows` marks, where they differ from what was sent.
-    void paintRows(const RowMask& rows = allRows());
+    // The cells `spans` holds, where they differ from what was sent. Every other cell must
+    // show already what the looks say (it did not change since it was painted).
+    void paintRows(const RowSpans& spans = wholeRows());
     // The cursor to `to` by the shortest way.
     void moveTo(CursorPlace to);
 

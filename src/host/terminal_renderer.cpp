@@ -40,15 +40,15 @@ struct RendererState {
 
 namespace {
 
-// The page's changes, by whichever is shorter: painting only the rows that changed, or
+// The page's changes, by whichever is shorter: painting only the cells that changed, or
 // erasing the terminal first (shorter after the page was cleared). `whole` erases always.
 std::string paintChanges(SentTerminal& sent, const PageLooks& looks, const PaintSetting& setting,
-                         bool whole, const RowMask& changedRows) {
+                         bool whole, const RowSpans& changedCells) {
     // Erasing starts from nothing on the terminal but the pen.
     const std::optional<Pen> penBefore = sent.pen;
     std::string changed;
     if (!whole) {
-        RowPainter(sent, changed, looks, setting).paintRows(changedRows);
+        RowPainter(sent, changed, looks, setting).paintRows(changedCells);
         // Erasing costs the erase and at least a byte for every glyph on the page; most
         // presents change a cell or two and need not paint the page a second time to know.
         if (changed.size() <= kEraseScreen.size() ||
@@ -77,10 +77,10 @@ CursorPlace visiblePlace(const TextScreen& screen, TerminalSize size) {
 PaintSetting paintPage(RendererState& state, const TextScreen& screen,
                        const TerminalCapabilities& capabilities, TerminalSize size, bool whole,
                        bool cursorShown, std::string& out) {
-    const RowMask rows = state.looks.update(screen, capabilities.utf8);
+    const RowSpans cells = state.looks.update(screen, capabilities.utf8);
     PaintSetting setting = paintSettingFor(capabilities, size);
     if (cursorShown) setting.finalCursor = visiblePlace(screen, size);
-    out += paintChanges(state.sent, state.looks, setting, whole, rows);
+    out += paintChanges(state.sent, state.looks, setting, whole, cells);
     return setting;
 }
 
