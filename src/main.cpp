@@ -114,7 +114,10 @@ int main(int argc, char** argv) {
     if (caller.keysFromTerminal()) {
         const KeyDecoder::Options options{capabilities.utf8,
                                           escDelayFromEnvironment(std::getenv("ESCDELAY"))};
-        keys = std::make_unique<TerminalKeys>(caller.keysFd, options);
+        // Read through a description of its own, which signals may make non-blocking: a
+        // wait for keys then sleeps in read alone, a system call less per key than a poll.
+        if (caller.readFd != caller.keysFd) signals::interruptReadsOn(caller.readFd);
+        keys = std::make_unique<TerminalKeys>(caller.readFd, options);
     } else {
         keys = std::make_unique<StreamKeys>(STDIN_FILENO);
     }

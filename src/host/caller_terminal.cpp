@@ -11,12 +11,11 @@ namespace {
 
 bool isOpen(int fd) { return ::fcntl(fd, F_GETFD) != -1; }
 
-}  // namespace
-
-int nonBlockingWriterFor(int fd) {
+// The terminal on `fd` opened again through /proc, with `flags`; `fd` when that fails.
+int ownDescriptionOf(int fd, int flags) {
     if (::isatty(fd) != 1) return fd;
     const std::string path = "/proc/self/fd/" + std::to_string(fd);
-    const int own = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const int own = ::open(path.c_str(), flags | O_NOCTTY | O_CLOEXEC);
     if (own < 0) return fd;
     if (::isatty(own) != 1) {
         ::close(own);
@@ -24,6 +23,12 @@ int nonBlockingWriterFor(int fd) {
     }
     return own;
 }
+
+}  // namespace
+
+int nonBlockingWriterFor(int fd) { return ownDescriptionOf(fd, O_WRONLY | O_NONBLOCK); }
+
+int privateReaderFor(int fd) { return ownDescriptionOf(fd, O_RDONLY); }
 
 void openClosedStandardDescriptors() {
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
@@ -39,7 +44,10 @@ void openClosedStandardDescriptors() {
 
 CallerTerminal findCallerTerminal() {
     CallerTerminal found;
-    if (::isatty(STDIN_FILENO) == 1) found.keysFd = STDIN_FILENO;
+    if (::isatty(STDIN_FILENO) == 1) {
+        found.keysFd = STDIN_FILENO;
+        found.readFd = privateReaderFor(STDIN_FILENO);
+    }
     if (::isatty(STDOUT_FILENO) == 1)
         found.pageFd = STDOUT_FILENO;
     else if (found.keysFromTerminal())

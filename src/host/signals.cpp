@@ -17,6 +17,13 @@ std::atomic<bool> resizeNoted{false};
 std::atomic<int> endingNoted{0};
 int wakePipe[2] = {-1, -1};
 TerminalHooks terminalHooks;
+// Set with each wake-up byte, cleared when they are read: a signal not taken yet.
+std::atomic<bool> wakePending{false};
+// The descriptor a wait may sleep on in read(2), its own flags, and whether a signal
+// switched it to non-blocking since.
+std::atomic<int> readFd{-1};
+int readFdFlags = 0;
+std::atomic<bool> readFdNonBlocking{false};
 
 struct FatalSignal {
     int number;
@@ -35,8 +42,13 @@ constexpr FatalSignal kFatalSignals[] = {
 
 void wake() {
     const int saved = errno;
+    wakePending = true;
     const char byte = 0;
     [[maybe_unused]] ssize_t ignored = ::write(wakePipe[1], &byte, 1);
+    if (const int fd = readFd.load(); fd >= 0) {
+        readFdNonBlocking = true;
+        ::fcntl(fd, F_SETFL, readFdFlags | O_NONBLOCK);
+    }
     errno = saved;
 }
 
@@ -134,13 +146,28 @@ void install(TerminalHooks hooks) {
 
 int wakeDescriptor() { return wakePipe[0]; }
 
+void interruptReadsOn(int fd) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0) return;
+    readFdFlags = flags & ~O_NONBLOCK;
+    readFd = fd;
+}
+
+bool readMayBlock(int fd) {
+    if (fd < 0 || fd != readFd.load()) return false;
+    // Blocking again before the look at what is pending: a signal after the look switches
+    // the descriptor back, and the read returns at once.
+    if (readFdNonBlocking.exchange(false)) ::fcntl(fd, F_SETFL, readFdFlags);
+    return !wakePending.load();
+}
+
 Noted take() {
     // One wake-up byte per signal; more than this many leave the pipe readable, and the next
     // wait comes back here at once.
     char drain[64];
-    if (wakePipe[0] >= 0) {
-        [[maybe_unused]] const ssize_t ignored = ::read(wakePipe[0], drain, sizeof drain);
-    }
+    wakePending = false;  // before the read: a signal after it writes a byte of its own
+    if (wakePipe[0] >= 0 && ::read(wakePipe[0], drain, sizeof drain) == sizeof drain)
+        wakePending = true;
     Noted noted{breakNoted.exchange(false), resizeNoted.exchange(false), endingNoted.load()};
     if (noted.ending != 0) wake();
     return noted;

@@ -31,6 +31,16 @@ void install(TerminalHooks hooks);
 // A descriptor that becomes readable when a signal arrives; for poll().
 int wakeDescriptor();
 
+// A wait for keys alone need not poll: it may sleep in read(2) on `fd`, a description of
+// the run's own (nobody else's blocking mode changes). A signal switches `fd` to
+// non-blocking, so a read it would otherwise sleep through (restarted or about to start)
+// returns at once, and the wait polls the wake-up descriptor instead.
+void interruptReadsOn(int fd);
+
+// Before sleeping in read(2) on `fd`: true when that may be done, with `fd` blocking again;
+// false when a signal is still to be taken (or `fd` is not the one above): poll then.
+bool readMayBlock(int fd);
+
 // What was noted since the last call, forgotten but for an ending: a hangup or terminate is
 // reported every time, and wakes the next wait too. Call it when poll says the wake-up
 // descriptor is readable: it reads that descriptor once.

@@ -7,7 +7,9 @@
 #include <array>
 #include <cerrno>
 
+#include "host/idle_limit.hpp"
 #include "host/input_wait.hpp"
+#include "host/signals.hpp"
 #include "host/terminal_mode.hpp"
 #include "run/run_end.hpp"
 
@@ -78,6 +80,13 @@ std::optional<milliseconds> TerminalKeys::untilDeadline(std::optional<millisecon
 
 void TerminalKeys::waitOnce(std::optional<milliseconds> timeout) {
     drainedByLastRead_ = false;
+    // Waiting for keys and nothing else (no Esc pending, no idle limit, no signal to take):
+    // the read alone waits, and a signal cuts it short.
+    if (!timeout && !decoder_.deadline() && !inputWaiting() && !idle_limit::capWait(timeout) &&
+        signals::readMayBlock(fd_)) {
+        readAvailable();
+        return;
+    }
     // The terminal is read only when the inputs read before are all taken (input as fast as
     // the editor takes it); until then only a signal can end the wait.
     const InputReadiness ready = waitForInput(inputWaiting() ? -1 : fd_, untilDeadline(timeout));
