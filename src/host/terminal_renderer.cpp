@@ -7,6 +7,7 @@
 #include "host/page_looks.hpp"
 #include "host/row_painter.hpp"
 #include "host/sent_terminal.hpp"
+#include "host/terminal_glyphs.hpp"
 #include "host/terminal_moves.hpp"
 #include "host/terminal_pen.hpp"
 
@@ -72,6 +73,32 @@ CursorPlace visiblePlace(const TextScreen& screen, TerminalSize size) {
             std::clamp(screen.cursorColumn(), 1, std::min(size.columns, TextScreen::kColumns))};
 }
 
+// The present that typing brings, most of all: one glyph written where the cursor stands,
+// in the pen the terminal has, with the cursor to end just after it. The glyph alone is the
+// shortest way, and the painter would find just that; this finds it without the search.
+bool paintedAsTyped(SentTerminal& sent, const PageLooks& looks, const RowSpans& cells,
+                    const PaintSetting& setting, std::string& out) {
+    if (!sent.cursor || !sent.pen || !setting.finalCursor) return false;
+    const CursorPlace at = *sent.cursor;
+    if (at.row > std::min(setting.size.rows, TextScreen::kRows) ||
+        at.column >= std::min(setting.size.columns, TextScreen::kColumns + 1) ||
+        *setting.finalCursor != CursorPlace{at.row, at.column + 1})
+        return false;
+    for (int row = 1; row <= TextScreen::kRows; ++row) {
+        const ColumnSpan span = cells[static_cast<std::size_t>(row - 1)];
+        const bool onlyTheCursorCell = row == at.row ? span.first == at.column && span.last == at.column
+                                                     : span.empty();
+        if (!onlyTheCursorCell) return false;
+    }
+    const Look& cell = looks.at(at.row, at.column);
+    SentCell& shown = sent.at(at.row, at.column);
+    if (cell.blank() || cell.pen != *sent.pen || shown.glyph == cell.glyph) return false;
+    appendGlyph(out, cell.glyph, setting.utf8);
+    shown = SentCell{cell.glyph, cell.pen};
+    sent.cursor = *setting.finalCursor;
+    return true;
+}
+
 // Brings the terminal's cells in line with the page; the setting is kept for the cursor moves
 // that follow.
 PaintSetting paintPage(RendererState& state, const TextScreen& screen,
@@ -80,6 +107,7 @@ PaintSetting paintPage(RendererState& state, const TextScreen& screen,
     const RowSpans cells = state.looks.update(screen, capabilities.utf8);
     PaintSetting setting = paintSettingFor(capabilities, size);
     if (cursorShown) setting.finalCursor = visiblePlace(screen, size);
+    if (!whole && paintedAsTyped(state.sent, state.looks, cells, setting, out)) return setting;
     out += paintChanges(state.sent, state.looks, setting, whole, cells);
     return setting;
 }
