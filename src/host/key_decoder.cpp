@@ -40,6 +40,10 @@ void KeyDecoder::push(std::span<const std::uint8_t> bytes, std::chrono::millisec
     for (std::uint8_t b : bytes) feed(b, now);
 }
 
+bool KeyDecoder::timesPushOf(std::span<const std::uint8_t> bytes) const {
+    return deadline() || std::find(bytes.begin(), bytes.end(), kEsc) != bytes.end();
+}
+
 std::optional<DecodedInput> KeyDecoder::next(std::chrono::milliseconds now) {
     if (ready_.empty()) resolveExpired(now);
     if (ready_.empty()) return std::nullopt;

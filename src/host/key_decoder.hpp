@@ -53,6 +53,9 @@ public:
 
     // Bytes read from the terminal at `now`.
     void push(std::span<const std::uint8_t> bytes, std::chrono::milliseconds now);
+    // Whether a push of `bytes` looks at `now`: only an Esc is timed, one that waits or one
+    // among the bytes. Otherwise any time will do, and the clock need not be read.
+    bool timesPushOf(std::span<const std::uint8_t> bytes) const;
     // The next complete input, if any. A pending Esc (or Esc O) is resolved once
     // now >= the time of the Esc + escDelay.
     std::optional<DecodedInput> next(std::chrono::milliseconds now);

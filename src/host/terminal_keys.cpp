@@ -61,7 +61,8 @@ void TerminalKeys::readAvailable() {
     if (got > 0) {
         const auto taken = std::span(bytes).first(static_cast<std::size_t>(got));
         undoCookedEnter(taken);
-        decoder_.push(taken, monotonicNow());
+        // The clock only where an Esc is timed: a key costs no look at it.
+        decoder_.push(taken, decoder_.timesPushOf(taken) ? monotonicNow() : milliseconds{0});
         bellGiven_ = false;
         return;
     }

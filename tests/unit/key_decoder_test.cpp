@@ -144,6 +144,25 @@ TEST(KeyDecoderTest, BytesAfterTheDelayDoNotJoinTheEsc) {
     EXPECT_EQ(drain(d, milliseconds{2000}), (std::vector<std::string>{"c1B", "c71"}));
 }
 
+// The clock is read only for an Esc: one that waits, or one among the bytes.
+TEST(KeyDecoderTest, OnlyAnEscMakesAPushLookAtTheTime) {
+    struct TimedCase {
+        std::string before, bytes;
+        bool timed;
+    };
+    const TimedCase cases[] = {
+        {"", "abc", false},     {"", "a\x1b", true},   {"", "\x1b[A", true},
+        {"\x1b", "a", true},     {"\x1bO", "A", true},  {"\x1b[", "A", false},
+        {"\xc3", "\xa9", false}, {"\x1b[A", "b", false},
+    };
+    for (const TimedCase& c : cases) {
+        KeyDecoder d({});
+        d.push(bytesOf(c.before), milliseconds{1000});
+        EXPECT_EQ(d.timesPushOf(bytesOf(c.bytes)), c.timed)
+            << testing::PrintToString(c.before) << " then " << testing::PrintToString(c.bytes);
+    }
+}
+
 TEST(KeyDecoderTest, EscOBecomesAltOAtTheDeadline) {
     KeyDecoder d({});
     d.push(bytesOf("\x1bO"), milliseconds{0});
