@@ -18,7 +18,7 @@ bool isWordCharacter(char c) {
     return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
 }
 
-std::size_t firstDifference(const std::string& a, const std::string& b) {
+std::size_t firstDifference(std::string_view a, std::string_view b) {
     const auto [ia, ib] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
     return static_cast<std::size_t>(ia - a.begin());
 }
@@ -26,6 +26,8 @@ std::size_t firstDifference(const std::string& a, const std::string& b) {
 }  // namespace
 
 EditLine::EditLine(TextScreen& screen) : screen_(screen) {
+    text_.reserve(kMaxLength);
+    previous_.reserve(kMaxLength);
     restOffColumn81();
     startRow_ = screen_.cursorRow();
     startColumn_ = screen_.cursorColumn();
@@ -43,17 +45,22 @@ void EditLine::addPendingGroup() {
     addCharacters(group);
 }
 
-void EditLine::addCharacters(const std::string& characters) {
+void EditLine::addCharacters(std::string_view characters) {
     const std::size_t at = static_cast<std::size_t>(cursorIndex_);
-    std::string text = text_.substr(0, at) + characters;
-    const std::size_t rest = insertMode_ ? at : at + characters.size();
-    if (rest < text_.size()) text += text_.substr(rest);
-    if (text.size() > kMaxLength) {
+    const std::size_t length = insertMode_ ? text_.size() + characters.size()
+                                           : std::max(text_.size(), at + characters.size());
+    if (length > kMaxLength) {
         // A group that does not fit is refused whole, with one bell.
         screen_.putControl(kBell);
         return;
     }
-    replaceText(std::move(text), cursorIndex_ + static_cast<int>(characters.size()));
+    previous_ = text_;
+    if (insertMode_) {
+        text_.insert(at, characters);
+    } else {
+        text_.replace(at, std::min(characters.size(), text_.size() - at), characters);
+    }
+    showChange(cursorIndex_ + static_cast<int>(characters.size()));
 }
 
 void EditLine::apply(const KeyAction& action) {
@@ -130,15 +137,20 @@ void EditLine::apply(const KeyAction& action) {
 
 void EditLine::moveToEnd() { moveCursor(static_cast<int>(text_.size())); }
 
-void EditLine::replaceText(std::string text, int cursorIndex) {
-    const std::string old = std::exchange(text_, std::move(text));
-    const std::size_t changed = firstDifference(old, text_);
-    if (changed < std::max(old.size(), text_.size())) {
+void EditLine::replaceText(const std::string& text, int cursorIndex) {
+    previous_ = text_;
+    text_ = text;
+    showChange(cursorIndex);
+}
+
+void EditLine::showChange(int cursorIndex) {
+    const std::size_t changed = firstDifference(previous_, text_);
+    if (changed < std::max(previous_.size(), text_.size())) {
         moveScreenTo(static_cast<int>(changed));
         for (std::size_t i = changed; i < text_.size(); ++i)
             writeGlyph(static_cast<std::uint8_t>(text_[i]));
         // Cells the text covered before and no longer reaches become blank.
-        for (std::size_t i = text_.size(); i < old.size(); ++i) writeGlyph(kBlank);
+        for (std::size_t i = text_.size(); i < previous_.size(); ++i) writeGlyph(kBlank);
     }
     moveCursor(cursorIndex);
 }

@@ -4,6 +4,7 @@
 // at once, rewriting only from the first changed position.
 
 #include <string>
+#include <string_view>
 
 #include "console/key_actions.hpp"
 
@@ -37,8 +38,11 @@ public:
     void moveToEnd();
 
 private:
-    void addCharacters(const std::string& characters);
-    void replaceText(std::string text, int cursorIndex);
+    void addCharacters(std::string_view characters);
+    void replaceText(const std::string& text, int cursorIndex);
+    // The page brought in line with the text after a change, from the first position where
+    // it differs from the text before; then the cursor to `cursorIndex`.
+    void showChange(int cursorIndex);
     void moveCursor(int cursorIndex);
     void moveScreenTo(int index);
     void restOffColumn81();
@@ -46,7 +50,10 @@ private:
     void stepBack();
 
     TextScreen& screen_;
+    // Both hold the longest answer from the start, so typing changes them in place and
+    // never waits for memory.
     std::string text_;
+    std::string previous_;  // the text before the last change
     int cursorIndex_ = 0;
     bool insertMode_ = false;
     int startRow_ = 1;
