@@ -124,6 +124,26 @@ TEST(TypedBeforeTheStart, LinesBecomeTheFirstAnswers) {
     EXPECT_TRUE(terminalGivenBack(run));
 }
 
+// The form sleeps in its read while it waits for a key; a signal must still be acted on at
+// once, and keys still come after it: a resize paints the page whole, then typing goes on.
+TEST(SignalWhileWaitingForAKey, IsActedOnAtOnceAndTypingGoesOn) {
+    ScratchDirectory folder;
+    std::filesystem::copy_file(BRIQ_SHIPPED_PICTURE, folder.file("briq-req.dat"));
+    PtyRun run(BRIQ_REQ_BINARY, {.directory = folder.path()});
+    ASSERT_TRUE(run.waitForCursor(question(1).row, question(1).column)) << run.dump();
+    for (int round = 1; round <= 3; ++round) {
+        run.settle(milliseconds(100));
+        const std::size_t before = run.received().size();
+        run.sendSignal(SIGWINCH);
+        EXPECT_TRUE(run.waitUntil(
+            [&] { return run.received().find("\x1b[2J", before) != std::string::npos; },
+            milliseconds(1000)))
+            << "round " << round;
+        run.type("x");
+        EXPECT_TRUE(run.waitForCursor(question(1).row, question(1).column + round)) << run.dump();
+    }
+}
+
 // A caller who stops reading: the terminal takes no more of the page (each resize paints it
 // whole), and SIGTERM must still end the run at once, the terminal's settings given back;
 // also where standard error, with the line about the ending, is that terminal.
