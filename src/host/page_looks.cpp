@@ -48,9 +48,8 @@ ColumnSpan differingCells(const std::uint8_t* now, const std::uint8_t* before) {
 }  // namespace
 
 RowSpans PageLooks::update(const TextScreen& screen, bool utf8) {
-    static const LookTables utf8Tables(true);
-    static const LookTables rawTables(false);
-    const LookTables& tables = utf8 ? utf8Tables : rawTables;
+    static const std::array<LookTables, 2> byEncoding{LookTables(false), LookTables(true)};
+    const LookTables& tables = byEncoding[utf8 ? 1 : 0];
     const auto page = screen.page();
     const bool fresh = !stamps_;
     if (fresh) stamps_.emplace();

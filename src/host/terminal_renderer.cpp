@@ -147,11 +147,15 @@ std::string TerminalRenderer::present(const TextScreen& screen, int bells) {
     if (shown) {
         // The cursor is shown while an answer is typed, and typing writes in the page's
         // colour: taking that pen now lets each typed character go out as its glyph alone.
-        PenChange typing = changePen(sent.pen, wishFor(penOf(screen.attribute()), false),
-                                     setting.dialect);
-        out += typing.sgr;
-        sent.pen = typing.pen;
-        RowPainter(sent, out, state_->looks, setting).moveTo(visiblePlace(screen, size_));
+        // Most presents while typing find both the pen and the cursor right already.
+        const Pen typingPen = penOf(screen.attribute());
+        if (sent.pen != typingPen) {
+            PenChange typing = changePen(sent.pen, wishFor(typingPen, false), setting.dialect);
+            out += typing.sgr;
+            sent.pen = typing.pen;
+        }
+        if (const CursorPlace place = visiblePlace(screen, size_); sent.cursor != place)
+            RowPainter(sent, out, state_->looks, setting).moveTo(place);
         CursorLook shape = screen.cursorShape() == CursorShape::underline ? CursorLook::underline
                                                                           : CursorLook::block;
         if (sent.shape != shape && capabilities_.cursorShape) {
