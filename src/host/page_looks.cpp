@@ -9,7 +9,7 @@ namespace briq {
 
 namespace {
 
-// Every byte's glyph and every attribute's pen, worked out once: the rows that changed are
+// Every byte's glyph and every attribute's pen, worked out once: the cells that changed are
 // looked at again on every present, which happens on every key.
 struct LookTables {
     std::array<char32_t, 256> glyphs{};

@@ -1,7 +1,7 @@
 #pragma once
 // The terminal as a mirror of the page. From what it sent last and the page as it is now,
 // the renderer makes the bytes that bring the terminal in line: it takes the terminal over
-// and paints it whole the first time and after a resize, and otherwise paints the rows that
+// and paints it whole the first time and after a resize, and otherwise paints the cells that
 // changed or erases and paints again, whichever is shorter; then the cursor and its modes.
 // It writes nothing itself, so the bytes can be tested against an emulator.
 
