@@ -48,7 +48,7 @@ std::optional<DecodedInput> KeyDecoder::next(std::chrono::milliseconds now) {
     if (ready_.empty()) resolveExpired(now);
     if (ready_.empty()) return std::nullopt;
     DecodedInput input = ready_.front();
-    ready_.pop_front();
+    ready_.pop();
     return input;
 }
 
@@ -207,9 +207,9 @@ void KeyDecoder::finishUtf8() {
     }
 }
 
-void KeyDecoder::emit(KeyEvent key) { ready_.push_back(KeyInput::of(key)); }
+void KeyDecoder::emit(KeyEvent key) { ready_.push(KeyInput::of(key)); }
 
-void KeyDecoder::emitBell() { ready_.push_back(KeyInput::bell()); }
+void KeyDecoder::emitBell() { ready_.push(KeyInput::bell()); }
 
 void KeyDecoder::reset() {
     state_ = State::ground;

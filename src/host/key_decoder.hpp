@@ -24,7 +24,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <span>
 #include <vector>
@@ -64,7 +63,7 @@ public:
     // The input ready now, with no Esc resolved by the clock; and taking it. Inline: a paste
     // takes millions of keys through them.
     const DecodedInput* front() const { return ready_.empty() ? nullptr : &ready_.front(); }
-    void pop() { ready_.pop_front(); }
+    void pop() { ready_.pop(); }
     // When next() could produce something without more bytes (the Esc deadline), if pending.
     std::optional<std::chrono::milliseconds> deadline() const {
         const bool waits = state_ == State::escape || (state_ == State::ss3 && pending_.size() == 2);
@@ -81,6 +80,27 @@ public:
 
 private:
     enum class State { ground, escape, csi, linuxFunction, ss3, utf8 };
+
+    // The decoded inputs not taken yet. A key source reads bytes only once the inputs before
+    // are taken, so the queue empties between reads and starts again at its front: every key
+    // goes through the same few cache lines, and no memory is taken or given back per key.
+    class InputQueue {
+    public:
+        bool empty() const { return next_ == items_.size(); }
+        const DecodedInput& front() const { return items_[next_]; }
+        void push(const DecodedInput& input) { items_.push_back(input); }
+        void pop() {
+            if (++next_ == items_.size()) clear();
+        }
+        void clear() {
+            items_.clear();
+            next_ = 0;
+        }
+
+    private:
+        std::vector<DecodedInput> items_;
+        std::size_t next_ = 0;
+    };
 
     void resolveExpired(std::chrono::milliseconds now);
     void feed(std::uint8_t b, std::chrono::milliseconds now);
@@ -99,7 +119,7 @@ private:
     void reset();
 
     Options options_;
-    std::deque<DecodedInput> ready_;  // the one queue of decoded keys: the key source takes from it
+    InputQueue ready_;  // the one queue of decoded keys: the key source takes from it
     State state_ = State::ground;
     std::vector<std::uint8_t> pending_;  // the unfinished sequence or character, as it came
     bool overlong_ = false;              // pending_ stopped growing; the sequence is junk
