@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "console/key_event.hpp"
-#include "host/key_decoder.hpp"
+#include "host/keys/key_decoder.hpp"
 #include "support/invariant.hpp"
 
 namespace {

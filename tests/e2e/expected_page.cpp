@@ -8,7 +8,7 @@
 
 #include "console/cp437.hpp"
 #include "console/utf8.hpp"
-#include "host/terminal_glyphs.hpp"
+#include "host/terminal/terminal_glyphs.hpp"
 
 namespace briq::testing {
 

@@ -4,7 +4,7 @@
 #include <tuple>
 
 #include "console/cp437.hpp"
-#include "host/terminal_glyphs.hpp"
+#include "host/terminal/terminal_glyphs.hpp"
 
 namespace briq::testing {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "console/utf8.hpp"
-#include "host/terminal_glyphs.hpp"
+#include "host/terminal/terminal_glyphs.hpp"
 #include "page_mirror.hpp"
 
 namespace briq::testing {

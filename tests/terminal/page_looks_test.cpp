@@ -1,4 +1,4 @@
-#include "host/page_looks.hpp"
+#include "host/terminal/page_looks.hpp"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "console/cp437.hpp"
 #include "console/page_palette.hpp"
 #include "console/utf8.hpp"
-#include "host/terminal_glyphs.hpp"
-#include "host/terminal_pen.hpp"
+#include "host/terminal/terminal_glyphs.hpp"
+#include "host/terminal/terminal_pen.hpp"
 
 namespace briq::testing {
 

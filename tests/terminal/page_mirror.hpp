@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "console/text_screen.hpp"
-#include "host/terminal_capabilities.hpp"
-#include "host/terminal_renderer.hpp"
+#include "host/terminal/terminal_capabilities.hpp"
+#include "host/terminal/terminal_renderer.hpp"
 #include "support/vterm_screen.hpp"
 
 namespace briq::testing {

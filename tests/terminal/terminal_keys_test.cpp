@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "host/terminal_keys.hpp"
+#include "host/keys/terminal_keys.hpp"
 
 namespace briq::testing {
 namespace {

@@ -1,7 +1,7 @@
 // The request archive on a real disk: the names of the copies and what a folder that cannot
 // take one says.
 
-#include "host/archive_folder.hpp"
+#include "host/files/archive_folder.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/errno_failures.hpp"
+#include "host/files/errno_failures.hpp"
 
 #include <gtest/gtest.h>
 

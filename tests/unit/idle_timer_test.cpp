@@ -1,4 +1,4 @@
-#include "host/idle_limit.hpp"
+#include "host/process/idle_limit.hpp"
 
 #include <gtest/gtest.h>
 

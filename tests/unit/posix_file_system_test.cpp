@@ -1,6 +1,6 @@
 // The request file and the picture's reads against real faults of a real file system.
 
-#include "host/posix_file_system.hpp"
+#include "host/files/posix_file_system.hpp"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "host/settings_file.hpp"
+#include "host/files/settings_file.hpp"
 #include "support/scratch_directory.hpp"
 
 namespace briq {

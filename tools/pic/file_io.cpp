@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <utility>
 
-#include "host/owned_fd.hpp"
-#include "host/write_all.hpp"
+#include "host/process/owned_fd.hpp"
+#include "host/process/write_all.hpp"
 
 namespace briq::pic {
 

@@ -8,7 +8,7 @@
 #include "form/memory_file_system.hpp"
 #include "form/picture_loader.hpp"
 #include "form/run_form.hpp"
-#include "host/headless_display.hpp"
+#include "host/terminal/headless_display.hpp"
 #include "run/run_end.hpp"
 
 namespace briq::pic {

@@ -1,0 +1,54 @@
+#include "host/keys/stream_keys.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "host/keys/input_wait.hpp"
+
+namespace briq {
+
+namespace {
+// A NUL byte cannot stand for itself in an answer: it is taken as the character 254.
+constexpr std::uint8_t kNulStandsFor = 254;
+}  // namespace
+
+bool StreamKeys::keyWaiting(std::chrono::milliseconds) { return true; }
+
+bool StreamKeys::fill() {
+    while (!atEnd_ && next_ == end_) {
+        const InputReadiness ready = waitForInput(fd_, std::nullopt);
+        events_.note(ready);
+        if (events_.any()) return false;
+        if (!ready.readable) continue;
+        const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (got <= 0) {
+            atEnd_ = true;  // a read error ends the input like its end
+            break;
+        }
+        next_ = 0;
+        end_ = static_cast<std::size_t>(got);
+    }
+    return next_ < end_;
+}
+
+std::optional<KeyInput> StreamKeys::nextInput() {
+    if (!events_.any() && !fill() && !events_.any()) return std::nullopt;
+    if (std::optional<KeyInput> event = events_.take()) return event;
+    const std::uint8_t byte = buffer_[next_++];
+    return KeyInput::of(KeyEvent::character(byte == 0 ? kNulStandsFor : byte));
+}
+
+void StreamKeys::discardTypeAhead() {
+    events_.discardBreak();
+    next_ = end_;
+}
+
+void StreamKeys::waitQuietly(std::chrono::milliseconds duration) {
+    const auto until = monotonicNow() + duration;
+    for (auto left = duration; left.count() > 0; left = until - monotonicNow())
+        events_.note(waitForInput(-1, left));
+}
+
+}  // namespace briq

@@ -1,0 +1,91 @@
+#include "host/terminal/terminal_capabilities.hpp"
+
+#include <langinfo.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <string_view>
+
+#include "console/ascii_case.hpp"
+#include "host/terminal/terminfo_entry.hpp"
+
+namespace briq {
+
+namespace {
+
+// Compares ignoring case and hyphens, so "UTF-8", "utf8" and "Utf-8" are one name.
+bool sameName(std::string_view given, std::string_view wanted) {
+    std::string folded;
+    for (char c : given) {
+        if (c != '-') folded += ascii::toLower(c);
+    }
+    return folded == wanted;
+}
+
+// GNU screen keeps its own palette of at most 256 colours and drops 24-bit colours, even
+// where COLORTERM from the outer terminal was passed through.
+bool isGnuScreen(const TerminfoEntry& entry) { return entry.names.starts_with("screen"); }
+
+bool rulesOutDirectColour(const TerminfoEntry& entry) {
+    if (entry.directColour) return false;
+    return entry.colours < 8 || isGnuScreen(entry);
+}
+
+void takeEntry(TerminalCapabilities& caps, const TerminfoEntry& entry) {
+    caps.terminfoEntry = true;
+    static_cast<TerminalWays&>(caps) = entry.ways;
+}
+
+// A door's caller has an ANSI-BBS terminal whatever TERM the BBS software runs under: an
+// entry that can place the cursor may add to that set, never take from it. BBS terminals act
+// on BS and CR as one column left and the row's start, whatever an entry spells them as.
+void addAnsiBbsSet(TerminalCapabilities& caps) {
+    caps.backspaceLeft = true;
+    caps.carriageReturn = true;
+    caps.relativeMoves = true;
+    caps.eraseLine = true;
+    caps.cursorVisibility = true;
+}
+
+void takeAnsiBbsSet(TerminalCapabilities& caps) {
+    caps.backspaceLeft = true;
+    caps.carriageReturn = true;
+    caps.columnAddress = false;
+    caps.eraseCharacters = false;
+    caps.insertCharacter = false;
+    caps.cursorShape = false;
+    caps.autowrapControl = false;
+    caps.trueColour = false;
+}
+
+}  // namespace
+
+TerminalCapabilities capabilitiesFrom(const char* codeset, const char* colorterm,
+                                      const char* term) {
+    TerminalCapabilities caps;
+    caps.utf8 = codeset != nullptr && sameName(codeset, "utf8");
+    caps.trueColour =
+        colorterm != nullptr && (sameName(colorterm, "truecolor") || sameName(colorterm, "24bit"));
+    if (term != nullptr) caps.term = term;
+    if (const auto entry = lookUpTerminfo(caps.term)) {
+        takeEntry(caps, *entry);
+        if (rulesOutDirectColour(*entry)) caps.trueColour = false;
+        if (!caps.utf8 && caps.cursorAddressing) addAnsiBbsSet(caps);
+    } else if (!caps.utf8) {
+        takeAnsiBbsSet(caps);
+    }
+    return caps;
+}
+
+TerminalCapabilities capabilitiesFromEnvironment() {
+    // Only the character set is wanted; switching the whole process to the user's locale
+    // would change how numbers are formatted everywhere else.
+    const char* current = std::setlocale(LC_ALL, nullptr);
+    std::string saved = current != nullptr ? current : "C";
+    std::string codeset;
+    if (std::setlocale(LC_ALL, "") != nullptr) codeset = nl_langinfo(CODESET);
+    std::setlocale(LC_ALL, saved.c_str());
+    return capabilitiesFrom(codeset.c_str(), std::getenv("COLORTERM"), std::getenv("TERM"));
+}
+
+}  // namespace briq

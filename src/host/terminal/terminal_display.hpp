@@ -1,0 +1,38 @@
+#pragma once
+// The page shown on a terminal: each present sends the renderer's bytes in one write.
+
+#include <string_view>
+
+#include "console/ports.hpp"
+#include "host/terminal/terminal_capabilities.hpp"
+#include "host/terminal/terminal_renderer.hpp"
+
+namespace briq {
+
+class TerminalDisplay final : public Display {
+public:
+    // The terminal open on fd, for writing (best a description of its own in non-blocking
+    // mode, so that no write can hold the run up); its size is asked now and after
+    // repaintWhole.
+    TerminalDisplay(int fd, TerminalCapabilities capabilities);
+
+    void present(TextScreen& screen) override;
+    void handBack(TextScreen& screen) override;
+    // The terminal was resized, or continued after a stop: the next present asks its size
+    // and paints the page whole.
+    void repaintWhole() override { repaintRequested_ = true; }
+
+private:
+    // Once a write failed for good (EIO, EPIPE, ...) the terminal is gone and nothing more is
+    // written to it.
+    void send(std::string_view bytes);
+    // For writeAll: false once the terminal counts as gone.
+    static bool waitUntilWritable(int fd, void* display);
+
+    int fd_ = -1;
+    TerminalRenderer renderer_;
+    bool repaintRequested_ = false;
+    bool gone_ = false;
+};
+
+}  // namespace briq

@@ -1,0 +1,194 @@
+#include "host/terminal/terminal_renderer.hpp"
+
+#include <algorithm>
+#include <optional>
+
+#include "console/text_screen.hpp"
+#include "host/terminal/page_looks.hpp"
+#include "host/terminal/row_painter.hpp"
+#include "host/terminal/sent_terminal.hpp"
+#include "host/terminal/terminal_glyphs.hpp"
+#include "host/terminal/terminal_moves.hpp"
+#include "host/terminal/terminal_pen.hpp"
+
+namespace briq {
+
+// The sequences the renderer uses besides the painter's.
+namespace {
+
+constexpr std::string_view kAutowrapOff = "\x1b[?7l";  // writing the last column never scrolls
+constexpr std::string_view kAutowrapOn = "\x1b[?7h";
+constexpr std::string_view kCursorHidden = "\x1b[?25l";
+constexpr std::string_view kCursorShown = "\x1b[?25h";
+constexpr std::string_view kUnderlineCursor = "\x1b[4 q";  // steady underline
+constexpr std::string_view kBlockCursor = "\x1b[2 q";      // steady block: nearest to a half block
+constexpr std::string_view kOwnCursorShape = "\x1b[0 q";
+constexpr std::string_view kColoursReset = "\x1b[m";  // the parameter 0 is the default
+constexpr char kBell = '\a';
+
+}  // namespace
+
+struct RendererState {
+    SentTerminal sent;
+    PageLooks looks;
+
+    // Nothing on the terminal can be trusted: taking over, or again after a resize.
+    void forget() {
+        sent = SentTerminal{};
+        looks.forget();
+    }
+};
+
+namespace {
+
+// The page's changes, by whichever is shorter: painting only the cells that changed, or
+// erasing the terminal first (shorter after the page was cleared). `whole` erases always.
+std::string paintChanges(SentTerminal& sent, const PageLooks& looks, const PaintSetting& setting,
+                         bool whole, const RowSpans& changedCells) {
+    // Erasing starts from nothing on the terminal but the pen.
+    const std::optional<Pen> penBefore = sent.pen;
+    std::string changed;
+    if (!whole) {
+        RowPainter(sent, changed, looks, setting).paintRows(changedCells);
+        // Erasing costs the erase and at least a byte for every glyph on the page; most
+        // presents change a cell or two and need not paint the page a second time to know.
+        if (changed.size() <= kEraseScreen.size() ||
+            looks.holdsGlyphs(setting.size, changed.size() - kEraseScreen.size()))
+            return changed;
+    }
+    SentTerminal erasedSent = sent;
+    erasedSent.pen = penBefore;
+    std::string erased;
+    RowPainter erasing(erasedSent, erased, looks, setting);
+    erasing.eraseAll();
+    erasing.paintRows();
+    if (!whole && erased.size() >= changed.size()) return changed;  // `sent` has the changes
+    sent = erasedSent;
+    return erased;
+}
+
+// Where the terminal shows the page's cursor: column 81 at 80, and within a smaller terminal.
+CursorPlace visiblePlace(const TextScreen& screen, TerminalSize size) {
+    return {std::clamp(screen.cursorRow(), 1, std::min(size.rows, TextScreen::kRows)),
+            std::clamp(screen.cursorColumn(), 1, std::min(size.columns, TextScreen::kColumns))};
+}
+
+// The present that typing brings, most of all: one glyph written where the cursor stands,
+// in the pen the terminal has, with the cursor to end just after it. The glyph alone is the
+// shortest way, and the painter would find just that; this finds it without the search.
+bool paintedAsTyped(SentTerminal& sent, const PageLooks& looks, const RowSpans& cells,
+                    const PaintSetting& setting, std::string& out) {
+    if (!sent.cursor || !sent.pen || !setting.finalCursor) return false;
+    const CursorPlace at = *sent.cursor;
+    if (at.row > std::min(setting.size.rows, TextScreen::kRows) ||
+        at.column >= std::min(setting.size.columns, TextScreen::kColumns + 1) ||
+        *setting.finalCursor != CursorPlace{at.row, at.column + 1})
+        return false;
+    for (int row = 1; row <= TextScreen::kRows; ++row) {
+        const ColumnSpan span = cells[static_cast<std::size_t>(row - 1)];
+        const bool onlyTheCursorCell = row == at.row ? span.first == at.column && span.last == at.column
+                                                     : span.empty();
+        if (!onlyTheCursorCell) return false;
+    }
+    const Look& cell = looks.at(at.row, at.column);
+    SentCell& shown = sent.at(at.row, at.column);
+    if (cell.blank() || cell.pen != *sent.pen || shown.glyph == cell.glyph) return false;
+    appendGlyph(out, cell.glyph, setting.utf8);
+    shown = SentCell{cell.glyph, cell.pen};
+    sent.cursor = *setting.finalCursor;
+    return true;
+}
+
+// Brings the terminal's cells in line with the page; the setting is kept for the cursor moves
+// that follow.
+PaintSetting paintPage(RendererState& state, const TextScreen& screen,
+                       const TerminalCapabilities& capabilities, TerminalSize size, bool whole,
+                       bool cursorShown, std::string& out) {
+    const RowSpans cells = state.looks.update(screen, capabilities.utf8);
+    PaintSetting setting = paintSettingFor(capabilities, size);
+    if (cursorShown) setting.finalCursor = visiblePlace(screen, size);
+    if (!whole && paintedAsTyped(state.sent, state.looks, cells, setting, out)) return setting;
+    out += paintChanges(state.sent, state.looks, setting, whole, cells);
+    return setting;
+}
+
+}  // namespace
+
+TerminalRenderer::TerminalRenderer(TerminalCapabilities capabilities, TerminalSize size)
+    : capabilities_(std::move(capabilities)), size_(size),
+      state_(std::make_unique<RendererState>()) {}
+
+TerminalRenderer::~TerminalRenderer() = default;
+TerminalRenderer::TerminalRenderer(TerminalRenderer&&) noexcept = default;
+TerminalRenderer& TerminalRenderer::operator=(TerminalRenderer&&) noexcept = default;
+
+void TerminalRenderer::resize(TerminalSize size) {
+    size_ = size;
+    repaint_ = true;
+}
+
+std::string TerminalRenderer::present(const TextScreen& screen, int bells) {
+    if (!screen.inUse() || handedBack_) return {};
+    std::string out;
+    SentTerminal& sent = state_->sent;
+    bool whole = !tookOver_ || repaint_;
+    if (whole) {
+        state_->forget();
+        if (capabilities_.autowrapControl) out += kAutowrapOff;
+        tookOver_ = true;
+        repaint_ = false;
+    }
+    bool shown = screen.cursorShape() != CursorShape::hidden;
+    if (!shown && sent.visibility != CursorVisibility::hidden && capabilities_.cursorVisibility) {
+        out += kCursorHidden;
+        sent.visibility = CursorVisibility::hidden;
+    }
+    const PaintSetting setting = paintPage(*state_, screen, capabilities_, size_, whole, shown, out);
+    if (shown) {
+        // The cursor is shown while an answer is typed, and typing writes in the page's
+        // colour: taking that pen now lets each typed character go out as its glyph alone.
+        // Most presents while typing find both the pen and the cursor right already.
+        const Pen typingPen = penOf(screen.attribute());
+        if (sent.pen != typingPen) {
+            PenChange typing = changePen(sent.pen, wishFor(typingPen, false), setting.dialect);
+            out += typing.sgr;
+            sent.pen = typing.pen;
+        }
+        if (const CursorPlace place = visiblePlace(screen, size_); sent.cursor != place)
+            RowPainter(sent, out, state_->looks, setting).moveTo(place);
+        CursorLook shape = screen.cursorShape() == CursorShape::underline ? CursorLook::underline
+                                                                          : CursorLook::block;
+        if (sent.shape != shape && capabilities_.cursorShape) {
+            out += shape == CursorLook::underline ? kUnderlineCursor : kBlockCursor;
+            sent.shape = shape;
+        }
+        if (sent.visibility != CursorVisibility::shown && capabilities_.cursorVisibility) {
+            out += kCursorShown;
+            sent.visibility = CursorVisibility::shown;
+        }
+    }
+    if (bells > 0) out += kBell;  // bells rung together sound as one
+    return out;
+}
+
+std::string TerminalRenderer::handBack(const TextScreen& screen, int bells) {
+    // A run that ends without ever waiting (the missing-picture report) has not shown its
+    // page yet; it must still reach the terminal before the terminal is handed back.
+    std::string out = tookOver_ ? std::string() : present(screen, 0);
+    if (!tookOver_ || handedBack_) return out;
+    handedBack_ = true;
+    SentTerminal& sent = state_->sent;
+    bool whole = repaint_;
+    if (whole) state_->forget();
+    const PaintSetting setting = paintPage(*state_, screen, capabilities_, size_, whole, true, out);
+    RowPainter(sent, out, state_->looks, setting).moveTo(visiblePlace(screen, size_));
+    if (sent.pen != Pen{}) out += kColoursReset;
+    if (sent.shape != CursorLook::unknown) out += kOwnCursorShape;
+    if (sent.visibility != CursorVisibility::shown && capabilities_.cursorVisibility)
+        out += kCursorShown;
+    if (capabilities_.autowrapControl) out += kAutowrapOn;
+    if (bells > 0) out += kBell;  // bells rung together sound as one
+    return out;
+}
+
+}  // namespace briq
