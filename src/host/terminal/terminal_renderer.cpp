@@ -104,8 +104,9 @@ bool paintedAsTyped(SentTerminal& sent, const PageLooks& looks, const RowSpans& 
 PaintSetting paintPage(RendererState& state, const TextScreen& screen,
                        const TerminalCapabilities& capabilities, TerminalSize size, bool whole,
                        bool cursorShown, std::string& out) {
-    const RowSpans cells = state.looks.update(screen, capabilities.utf8);
     PaintSetting setting = paintSettingFor(capabilities, size);
+    const RowSpans cells = state.looks.update(screen, capabilities.utf8,
+                                              setting.dialect.colours != ColourForm::none);
     if (cursorShown) setting.finalCursor = visiblePlace(screen, size);
     if (!whole && paintedAsTyped(state.sent, state.looks, cells, setting, out)) return setting;
     out += paintChanges(state.sent, state.looks, setting, whole, cells);
@@ -148,7 +149,7 @@ std::string TerminalRenderer::present(const TextScreen& screen, int bells) {
         // The cursor is shown while an answer is typed, and typing writes in the page's
         // colour: taking that pen now lets each typed character go out as its glyph alone.
         // Most presents while typing find both the pen and the cursor right already.
-        const Pen typingPen = penOf(screen.attribute());
+        const Pen typingPen = shownPenOf(screen.attribute(), setting.dialect);
         if (sent.pen != typingPen) {
             PenChange typing = changePen(sent.pen, wishFor(typingPen, false), setting.dialect);
             out += typing.sgr;
