@@ -41,12 +41,20 @@ struct RendererState {
 
 namespace {
 
-// The page's changes, by whichever is shorter: painting only the cells that changed, or
-// erasing the terminal first (shorter after the page was cleared). `whole` erases always.
+// What moving the cursor to where the paint must leave it costs from where `sent` has it.
+std::size_t finalMoveCost(const SentTerminal& sent, const PaintSetting& setting) {
+    if (!setting.finalCursor) return 0;
+    return cursorMove(sent.cursor, *setting.finalCursor, setting.moves).size();
+}
+
+// The page's changes, by whichever is shorter with the cursor's way to its place after them:
+// painting only the cells that changed, or erasing the terminal first (shorter after the
+// page was cleared). `whole` erases always.
 std::string paintChanges(SentTerminal& sent, const PageLooks& looks, const PaintSetting& setting,
                          bool whole, const RowSpans& changedCells) {
-    // Erasing starts from nothing on the terminal but the pen.
+    // Erasing starts from nothing on the terminal but the pen and the cursor.
     const std::optional<Pen> penBefore = sent.pen;
+    const std::optional<CursorPlace> cursorBefore = sent.cursor;
     std::string changed;
     if (!whole) {
         RowPainter(sent, changed, looks, setting).paintRows(changedCells);
@@ -58,11 +66,14 @@ std::string paintChanges(SentTerminal& sent, const PageLooks& looks, const Paint
     }
     SentTerminal erasedSent = sent;
     erasedSent.pen = penBefore;
+    erasedSent.cursor = cursorBefore;
     std::string erased;
     RowPainter erasing(erasedSent, erased, looks, setting);
     erasing.eraseAll();
     erasing.paintRows();
-    if (!whole && erased.size() >= changed.size()) return changed;  // `sent` has the changes
+    if (!whole && erased.size() + finalMoveCost(erasedSent, setting) >=
+                      changed.size() + finalMoveCost(sent, setting))
+        return changed;  // `sent` has the changes
     sent = erasedSent;
     return erased;
 }
