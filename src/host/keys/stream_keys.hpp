@@ -15,7 +15,7 @@ public:
     // Bytes read from the owner's keys descriptor; every wait is the owner's.
     explicit StreamKeys(TerminalOwner& owner);
 
-    // Always true: the next byte, or the end of the input, is there to be read.
+    // Whether a byte or the end of the input can be read now (or within `patience`).
     bool keyWaiting(std::chrono::milliseconds patience) override;
     std::optional<KeyInput> nextInput() override;
     void discardTypeAhead() override;
