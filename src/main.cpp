@@ -5,6 +5,7 @@
 #include <csignal>
 
 #include <memory>
+#include <utility>
 #include <string>
 
 #include "console/keyboard.hpp"
@@ -12,6 +13,7 @@
 #include "form/run_form.hpp"
 #include "host/files/archive_folder.hpp"
 #include "host/process/caller_terminal.hpp"
+#include "host/process/buffered_output.hpp"
 #include "host/process/command_line.hpp"
 #include "host/process/fd_stream.hpp"
 #include "host/terminal/headless_display.hpp"
@@ -69,7 +71,8 @@ int main(int argc, char** argv) {
     }
     const bool inputIsConsole = ::isatty(STDIN_FILENO) == 1;
     const bool outputIsConsole = ::isatty(STDOUT_FILENO) == 1;
-    FdStream standardOutput(STDOUT_FILENO);
+    // Kept and written out before every read of the input and at the end (see BufferedOutput).
+    BufferedOutput standardOutput(STDOUT_FILENO);
     // On a terminal, standard error is written without blocking: the line that says how the
     // run ended must not keep a run from ending when nobody reads that terminal.
     const int errorFd = nonBlockingWriterFor(STDERR_FILENO);
@@ -117,9 +120,13 @@ int main(int argc, char** argv) {
         // Read through a description of its own, which signals may make non-blocking: a
         // wait for keys then sleeps in read alone, a system call less per key than a poll.
         if (caller.readFd != caller.keysFd) signals::interruptReadsOn(caller.readFd);
-        keys = std::make_unique<TerminalKeys>(caller.readFd, options);
+        auto terminalKeys = std::make_unique<TerminalKeys>(caller.readFd, options);
+        terminalKeys->flushBeforeReading(&standardOutput);
+        keys = std::move(terminalKeys);
     } else {
-        keys = std::make_unique<StreamKeys>(STDIN_FILENO);
+        auto streamKeys = std::make_unique<StreamKeys>(STDIN_FILENO);
+        streamKeys->flushBeforeReading(&standardOutput);
+        keys = std::move(streamKeys);
     }
     Keyboard keyboard(screen, *keys, *display);
 
@@ -130,6 +137,9 @@ int main(int argc, char** argv) {
         archive = std::make_unique<ArchiveFolder>(settings.settings.archiveFolder);
     host.archive = archive.get();
     const RunResult result = runForm(host);
+    // The transcript's last lines before anything on standard error, which may be the same
+    // file. A fault of this or an earlier write stays in standardOutput.fault().
+    standardOutput.flush();
 
     terminal_mode::restore();
     standardError.write(endingNote(result, inputIsConsole));

@@ -17,6 +17,7 @@ bool StreamKeys::keyWaiting(std::chrono::milliseconds) { return true; }
 
 bool StreamKeys::fill() {
     while (!atEnd_ && next_ == end_) {
+        if (output_) output_->flush();
         const InputReadiness ready = waitForInput(fd_, std::nullopt);
         events_.note(ready);
         if (events_.any()) return false;
@@ -46,6 +47,7 @@ void StreamKeys::discardTypeAhead() {
 }
 
 void StreamKeys::waitQuietly(std::chrono::milliseconds duration) {
+    if (output_) output_->flush();
     const auto until = monotonicNow() + duration;
     for (auto left = duration; left.count() > 0; left = until - monotonicNow())
         events_.note(waitForInput(-1, left));

@@ -5,6 +5,7 @@
 
 #include "console/ports.hpp"
 #include "host/keys/input_wait.hpp"
+#include "host/process/buffered_output.hpp"
 
 namespace briq {
 
@@ -18,6 +19,8 @@ public:
     void discardTypeAhead() override;
     void waitQuietly(std::chrono::milliseconds duration) override;
     bool redirected() const override { return true; }
+    // What is printed meanwhile is written out before each read and each wait of the input.
+    void flushBeforeReading(BufferedOutput* output) { output_ = output; }
 
 private:
     bool fill();
@@ -28,6 +31,7 @@ private:
     std::size_t end_ = 0;
     bool atEnd_ = false;
     WaitEvents events_;  // a resize, the idle bell, a break from SIGINT
+    BufferedOutput* output_ = nullptr;
 };
 
 }  // namespace briq

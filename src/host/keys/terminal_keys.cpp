@@ -81,6 +81,7 @@ std::optional<milliseconds> TerminalKeys::untilDeadline(std::optional<millisecon
 
 void TerminalKeys::waitOnce(std::optional<milliseconds> timeout) {
     drainedByLastRead_ = false;
+    if (output_) output_->flush();
     // Waiting for keys and nothing else (no Esc pending, no idle limit, no signal to take):
     // the read alone waits, and a signal cuts it short.
     if (!timeout && !decoder_.deadline() && !inputWaiting() && !idle_limit::capWait(timeout) &&

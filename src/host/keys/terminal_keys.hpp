@@ -8,6 +8,7 @@
 #include "console/ports.hpp"
 #include "host/keys/input_wait.hpp"
 #include "host/keys/key_decoder.hpp"
+#include "host/process/buffered_output.hpp"
 
 namespace briq {
 
@@ -20,6 +21,9 @@ public:
     void discardTypeAhead() override;
     void waitQuietly(std::chrono::milliseconds duration) override;
     bool redirected() const override { return false; }
+    // Standard output redirected while keys come from the terminal: what is printed
+    // meanwhile is written out before each read and each wait of the terminal.
+    void flushBeforeReading(BufferedOutput* output) { output_ = output; }
 
 private:
     // Waits up to `timeout` (none: until something happens) and takes in what came.
@@ -37,6 +41,7 @@ private:
     std::size_t cookedLeft_ = 0;  // bytes still to read that the terminal read in normal mode
     KeyDecoder decoder_;  // its queue is the one queue of the keys typed ahead
     WaitEvents events_;
+    BufferedOutput* output_ = nullptr;
     bool bellGiven_ = false;          // a bell of the last read was handed out
     bool drainedByLastRead_ = false;  // the last read emptied the terminal's queue
 };

@@ -17,7 +17,7 @@ TerminalDisplay::TerminalDisplay(int fd, TerminalCapabilities capabilities)
     : fd_(fd), renderer_(std::move(capabilities), terminal_mode::windowSize(fd)) {}
 
 void TerminalDisplay::present(TextScreen& screen) {
-    int bells = screen.takeBells();
+    const int bells = pacedBells(screen);
     if (fd_ < 0 || gone_) return;
     if (std::exchange(repaintRequested_, false)) renderer_.resize(terminal_mode::windowSize(fd_));
     bool takingOver = !renderer_.tookOver();
@@ -29,11 +29,15 @@ void TerminalDisplay::present(TextScreen& screen) {
 }
 
 void TerminalDisplay::handBack(TextScreen& screen) {
-    int bells = screen.takeBells();
+    const int bells = pacedBells(screen);
     if (fd_ < 0 || gone_) return;
     if (std::exchange(repaintRequested_, false)) renderer_.resize(terminal_mode::windowSize(fd_));
     send(renderer_.handBack(screen, bells));
     terminal_mode::noteScreenHandedBack();
+}
+
+int TerminalDisplay::pacedBells(TextScreen& screen) {
+    return bellPace_.sound(screen.takeBells(), BellPace::Clock::now()) ? 1 : 0;
 }
 
 // The terminal takes no more for now (a slow line, or a caller who stopped reading): wait
