@@ -6,24 +6,23 @@
 #include <span>
 
 #include "console/ports.hpp"
-#include "host/keys/input_wait.hpp"
 #include "host/keys/key_decoder.hpp"
-#include "host/process/buffered_output.hpp"
+#include "host/keys/wait_events.hpp"
 
 namespace briq {
 
+class TerminalOwner;
+
 class TerminalKeys : public KeySource {
 public:
-    TerminalKeys(int fd, KeyDecoder::Options options);
+    // Keys read from the owner's keys descriptor; every wait is the owner's.
+    TerminalKeys(TerminalOwner& owner, KeyDecoder::Options options);
 
     bool keyWaiting(std::chrono::milliseconds patience) override;
     std::optional<KeyInput> nextInput() override;
     void discardTypeAhead() override;
     void waitQuietly(std::chrono::milliseconds duration) override;
     bool redirected() const override { return false; }
-    // Standard output redirected while keys come from the terminal: what is printed
-    // meanwhile is written out before each read and each wait of the terminal.
-    void flushBeforeReading(BufferedOutput* output) { output_ = output; }
 
 private:
     // Waits up to `timeout` (none: until something happens) and takes in what came.
@@ -37,11 +36,11 @@ private:
     std::optional<std::chrono::milliseconds> untilDeadline(
         std::optional<std::chrono::milliseconds> limit) const;
 
+    TerminalOwner& owner_;
     int fd_;
     std::size_t cookedLeft_ = 0;  // bytes still to read that the terminal read in normal mode
     KeyDecoder decoder_;  // its queue is the one queue of the keys typed ahead
     WaitEvents events_;
-    BufferedOutput* output_ = nullptr;
     bool bellGiven_ = false;          // a bell of the last read was handed out
     bool drainedByLastRead_ = false;  // the last read emptied the terminal's queue
 };

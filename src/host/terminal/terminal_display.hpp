@@ -10,12 +10,14 @@
 
 namespace briq {
 
+class TerminalOwner;
+
 class TerminalDisplay final : public Display {
 public:
-    // The terminal open on fd, for writing (best a description of its own in non-blocking
-    // mode, so that no write can hold the run up); its size is asked now and after
-    // repaintWhole.
-    TerminalDisplay(int fd, TerminalCapabilities capabilities);
+    // The page on the owner's terminal, written through its page descriptor (best a
+    // description of its own in non-blocking mode, so that no write can hold the run up);
+    // its size is asked now and after repaintWhole.
+    TerminalDisplay(TerminalOwner& owner, TerminalCapabilities capabilities);
 
     void present(TextScreen& screen) override;
     void handBack(TextScreen& screen) override;
@@ -32,6 +34,7 @@ private:
     // The page's bells since the last sync, as the bells to send now: at most ten a second.
     int pacedBells(TextScreen& screen);
 
+    TerminalOwner& owner_;
     int fd_ = -1;
     TerminalRenderer renderer_;
     bool repaintRequested_ = false;
