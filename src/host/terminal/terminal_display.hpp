@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console/ports.hpp"
+#include "host/terminal/bell_pace.hpp"
 #include "host/terminal/terminal_capabilities.hpp"
 #include "host/terminal/terminal_renderer.hpp"
 
@@ -30,12 +31,15 @@ private:
     void send(std::string_view bytes);
     // For writeAll: false once the terminal counts as gone.
     static bool waitUntilWritable(int fd, void* display);
+    // The page's bells since the last sync, as the bells to send now: at most ten a second.
+    int pacedBells(TextScreen& screen);
 
     TerminalOwner& owner_;
     int fd_ = -1;
     TerminalRenderer renderer_;
     bool repaintRequested_ = false;
     bool gone_ = false;
+    BellPace bellPace_;
 };
 
 }  // namespace briq
