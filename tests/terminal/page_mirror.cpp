@@ -37,6 +37,12 @@ TerminalCapabilities Dialect::capabilities() const {
     caps.term = "xterm";
     caps.backgroundErase = backgroundErase;
     caps.colours = colours;
+    if (!utf8) {
+        // A door's caller: an ANSI-BBS terminal wraps after the last column at once,
+        // whatever it is told, and the emulator does so too.
+        caps.autowrapControl = false;
+        caps.wrapWaits = false;
+    }
     switch (ways) {
         case DrawingWays::ansi:
             break;

@@ -125,7 +125,9 @@ TEST_P(MirrorTest, HandBackLeavesThePageAndTheCursorAtTheRunsPlace) {
     EXPECT_TRUE(mirror.terminal.autowrap());
     // Colours reset, where any were sent.
     EXPECT_EQ(bytes.find("\x1b[m") != std::string::npos, GetParam().showsColours());
-    EXPECT_EQ(bytes.substr(bytes.size() - 5), "\x1b[?7h");
+    // Autowrap back on last, where it was switched off: never as a door, whose caller's
+    // terminal wraps whatever it is told.
+    EXPECT_EQ(bytes.ends_with("\x1b[?7h"), GetParam().utf8);
     mirror.screen.setCursorShape(CursorShape::underline);  // what the terminal now shows
     EXPECT_EQ(mirror.terminal.cell(1, 1).character, U'b');
     EXPECT_EQ(mirror.renderer.present(mirror.screen), "");  // handed back: nothing more
