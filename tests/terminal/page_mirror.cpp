@@ -37,6 +37,7 @@ TerminalCapabilities Dialect::capabilities() const {
     caps.term = "xterm";
     caps.backgroundErase = backgroundErase;
     caps.colours = colours;
+    caps.autowrapControl = autowrapControl;
     if (!utf8) {
         // A door's caller: an ANSI-BBS terminal wraps after the last column at once,
         // whatever it is told, and the emulator does so too.
@@ -73,6 +74,7 @@ const std::vector<Dialect>& allDialects() {
         {"utf8_8", true, false, DrawingWays::xterm, true, ColourCount::eight},
         {"utf8_8_nobce", true, false, DrawingWays::ansi, false, ColourCount::eight},
         {"utf8_mono_nobce", true, false, DrawingWays::xterm, false, ColourCount::none},
+        {"utf8_16_screen", true, false, DrawingWays::xterm, false, ColourCount::sixteen, false},
     };
     return dialects;
 }

@@ -127,7 +127,7 @@ TEST_P(MirrorTest, HandBackLeavesThePageAndTheCursorAtTheRunsPlace) {
     EXPECT_EQ(bytes.find("\x1b[m") != std::string::npos, GetParam().showsColours());
     // Autowrap back on last, where it was switched off: never as a door, whose caller's
     // terminal wraps whatever it is told.
-    EXPECT_EQ(bytes.ends_with("\x1b[?7h"), GetParam().utf8);
+    EXPECT_EQ(bytes.ends_with("\x1b[?7h"), GetParam().utf8 && GetParam().autowrapControl);
     mirror.screen.setCursorShape(CursorShape::underline);  // what the terminal now shows
     EXPECT_EQ(mirror.terminal.cell(1, 1).character, U'b');
     EXPECT_EQ(mirror.renderer.present(mirror.screen), "");  // handed back: nothing more
