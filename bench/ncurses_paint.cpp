@@ -40,11 +40,8 @@ void paintWithNcurses(const TermPicture& picture, const NcursesSetup& setup) {
     curs_set(0);
 
     std::map<std::tuple<int, int>, short> pairs;
-    // A blank shows no foreground: all blanks take 7, so that how a blank's foreground was
-    // left on the terminal painted from does not change ncurses' colour pairs.
     auto pairFor = [&](const TermCell& cell) {
-        const int foreground = cell.blank() ? 7 : cell.foreground;
-        int fg = kAnsi[foreground & 7] + (foreground >= 8 && !setup.brightAsBold ? 8 : 0);
+        int fg = kAnsi[cell.foreground & 7] + (cell.foreground >= 8 && !setup.brightAsBold ? 8 : 0);
         int bg = kAnsi[cell.background & 7];
         auto key = std::make_tuple(fg, bg);
         auto found = pairs.find(key);

@@ -33,6 +33,7 @@ struct Dialect {
     // Off: autowrap cannot be switched (GNU screen's and tmux's entries), so the page is
     // painted with the terminal's wrap, which waits for the next glyph as the emulator's does.
     bool autowrapControl = true;
+    bool wrapWaits = false;  // xenl: autowrap is left on and the page painted with the wrap
     TerminalCapabilities capabilities() const;
     bool boldIsBright() const {
         return !trueColour && (!utf8 || colours == ColourCount::eight);

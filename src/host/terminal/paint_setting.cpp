@@ -11,7 +11,11 @@ PenDialect penDialectFor(const TerminalCapabilities& caps) {
 }
 
 bool switchesAutowrapOff(const TerminalCapabilities& caps) {
-    return caps.autowrapControl && caps.utf8;
+    return caps.autowrapControl && caps.utf8 && !(caps.autowraps && caps.wrapWaits);
+}
+
+bool switchesAutowrapOn(const TerminalCapabilities& caps) {
+    return caps.autowrapControl && caps.utf8 && caps.autowraps && caps.wrapWaits;
 }
 
 PaintSetting paintSettingFor(const TerminalCapabilities& caps, TerminalSize size) {

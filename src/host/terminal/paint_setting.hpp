@@ -45,9 +45,12 @@ struct PaintSetting {
 
 PaintSetting paintSettingFor(const TerminalCapabilities& capabilities, TerminalSize size);
 
-// Whether the renderer switches autowrap off while the page is on the terminal: where it
-// can, except as a door, whose caller's terminal wraps whatever it is told.
+// How the renderer sets autowrap when it takes the terminal over. Where the wrap waits for
+// the next glyph (xenl), autowrap is switched on, so that the page can be painted with it;
+// elsewhere, where it can be, off, so that the last column never wraps. Never as a door,
+// whose caller's terminal wraps whatever it is told.
 bool switchesAutowrapOff(const TerminalCapabilities& capabilities);
+bool switchesAutowrapOn(const TerminalCapabilities& capabilities);
 
 // How the terminal is sent colours: 24-bit where allowed, else by its entry's colours; raw
 // code page 437 (a door's ANSI-BBS terminal) takes bright foregrounds as bold.

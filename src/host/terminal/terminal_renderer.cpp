@@ -149,6 +149,7 @@ std::string TerminalRenderer::present(const TextScreen& screen, int bells) {
     if (whole) {
         state_->forget();
         if (switchesAutowrapOff(capabilities_)) out += kAutowrapOff;
+        if (switchesAutowrapOn(capabilities_)) out += kAutowrapOn;
         tookOver_ = true;
         repaint_ = false;
     }
