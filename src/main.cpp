@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "console/keyboard.hpp"
 #include "console/text_screen.hpp"
@@ -16,6 +18,7 @@
 #include "host/process/fd_stream.hpp"
 #include "host/terminal/headless_display.hpp"
 #include "host/process/idle_limit.hpp"
+#include "host/process/request_guard.hpp"
 #include "host/keys/key_decoder.hpp"
 #include "host/files/posix_file_system.hpp"
 #include "host/files/settings_file.hpp"
@@ -35,8 +38,9 @@ using namespace briq;
 // qualifies, so the host reports one that passes.
 constexpr OsVersion kHostVersion{3, 30};
 
-// A terminal gone away ends the run as silently as a hang-up, and is told the same way; the
-// end of a redirected input is how a scripted run ends, and is not.
+// A terminal gone away ends the run as silently as a hang-up, and is told the same way; so
+// is the end of a redirected input before the closing screen's key. Whatever the run did not
+// write complete, the line says what the request file's name holds.
 std::string endingNote(const RunResult& result, bool inputIsConsole) {
     std::string note;
     if (idle_limit::expired())
@@ -47,9 +51,14 @@ std::string endingNote(const RunResult& result, bool inputIsConsole) {
         note = result.signal == SIGHUP ? "the terminal hung up" : "the run was terminated";
     else if (result.ending == RunEnding::interrupted && inputIsConsole)
         note = "the terminal went away";
+    else if (result.ending == RunEnding::interrupted)
+        note = "standard input ended at the closing screen";
     else
         return {};
-    if (!result.requestComplete) note += "; no request was written";
+    if (!result.requestComplete) {
+        const std::string_view left = request_guard::settle();
+        note += left.empty() ? "; no request was written" : left;
+    }
     return "briq-req: " + note + "\n";
 }
 
@@ -90,10 +99,15 @@ int main(int argc, char** argv) {
         standardError.write(cannotDrawNote(capabilities));
         return 2;
     }
-    signals::install({.handBack = terminal_mode::restore,
-                      .handBackForStop = terminal_mode::handBackForStop,
-                      .retake = terminal_mode::retakeAfterStop,
-                      .errorFd = errorFd});
+    const std::string signalsFault =
+        signals::install({.handBack = terminal_mode::restore,
+                          .handBackForStop = terminal_mode::handBackForStop,
+                          .retake = terminal_mode::retakeAfterStop,
+                          .errorFd = errorFd});
+    if (!signalsFault.empty()) {
+        standardError.write("briq-req: " + signalsFault + "\n");
+        return 2;
+    }
     terminal_mode::takeOver({caller.keysFd, caller.pageFd, caller.writeFd},
                             terminal_mode::restoreSequenceFor(capabilities));
 
@@ -134,5 +148,12 @@ int main(int argc, char** argv) {
     terminal_mode::restore();
     standardError.write(endingNote(result, inputIsConsole));
     if (!result.archiveFault.empty()) standardError.write("briq-req: " + result.archiveFault + "\n");
-    return exitStatusFor(result);
+    int status = exitStatusFor(result);
+    // A transcript with a hole, or none, must not pass for the run's whole output.
+    if (const int error = standardOutput.failedWith()) {
+        standardError.write(std::string("briq-req: writing standard output failed (") +
+                            std::strerror(error) + ")\n");
+        if (status == 0) status = 1;
+    }
+    return status;
 }

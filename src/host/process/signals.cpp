@@ -7,6 +7,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <string>
+
+#include "host/process/request_guard.hpp"
 
 namespace briq::signals {
 
@@ -34,10 +37,11 @@ struct FatalSignal {
 // (SIGINT, SIGHUP, SIGTERM) and the ignored ones (SIGPIPE, SIGXFSZ). SIGKILL cannot be
 // caught; nothing can be done for it.
 constexpr FatalSignal kFatalSignals[] = {
-    {SIGQUIT, "SIGQUIT"}, {SIGUSR1, "SIGUSR1"},     {SIGUSR2, "SIGUSR2"},   {SIGALRM, "SIGALRM"},
-    {SIGXCPU, "SIGXCPU"}, {SIGVTALRM, "SIGVTALRM"}, {SIGPROF, "SIGPROF"},   {SIGPWR, "SIGPWR"},
-    {SIGSYS, "SIGSYS"},   {SIGSTKFLT, "SIGSTKFLT"}, {SIGSEGV, "SIGSEGV"},   {SIGBUS, "SIGBUS"},
-    {SIGFPE, "SIGFPE"},   {SIGILL, "SIGILL"},       {SIGABRT, "SIGABRT"},   {SIGTRAP, "SIGTRAP"},
+    {SIGQUIT, "SIGQUIT"}, {SIGUSR1, "SIGUSR1"},     {SIGUSR2, "SIGUSR2"}, {SIGALRM, "SIGALRM"},
+    {SIGXCPU, "SIGXCPU"}, {SIGVTALRM, "SIGVTALRM"}, {SIGPROF, "SIGPROF"}, {SIGPWR, "SIGPWR"},
+    {SIGSYS, "SIGSYS"},   {SIGSTKFLT, "SIGSTKFLT"}, {SIGIO, "SIGIO"},     {SIGSEGV, "SIGSEGV"},
+    {SIGBUS, "SIGBUS"},   {SIGFPE, "SIGFPE"},       {SIGILL, "SIGILL"},   {SIGABRT, "SIGABRT"},
+    {SIGTRAP, "SIGTRAP"},
 };
 
 void wake() {
@@ -80,10 +84,12 @@ const char* nameOf(int number) {
 
 void onFatalSignal(int number) {
     if (terminalHooks.handBack) terminalHooks.handBack();
-    // Only write(2): nothing here may allocate or take a lock.
+    // Only write(2) and ftruncate(2): nothing here may allocate or take a lock.
+    const char* requestLeft = request_guard::settle();
     writeError("briq-req: ended by ");
     writeError(nameOf(number));
-    writeError("; no request was written\n");
+    writeError(requestLeft);
+    writeError("\n");
     ::signal(number, SIG_DFL);
     // Delivered with its default action as soon as the handler unblocks it; a crash signal
     // comes back anyway when its instruction runs again.
@@ -94,7 +100,8 @@ void onFatalSignal(int number) {
     ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
 }
 
-void handle(int number, void (*handler)(int), int flags = SA_RESTART) {
+// 0, or the errno of sigaction.
+int handle(int number, void (*handler)(int), int flags = SA_RESTART) {
     struct sigaction action{};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
@@ -102,7 +109,7 @@ void handle(int number, void (*handler)(int), int flags = SA_RESTART) {
     sigaddset(&action.sa_mask, SIGTSTP);
     sigaddset(&action.sa_mask, SIGCONT);
     action.sa_flags = flags;
-    ::sigaction(number, &action, nullptr);
+    return ::sigaction(number, &action, nullptr) == 0 ? 0 : errno;
 }
 
 void onContinue(int) {
@@ -128,20 +135,45 @@ void onStop(int) {
     errno = saved;
 }
 
+// The line for a signal that cannot be taken over: the run would lose it unseen.
+std::string setUpFault(const std::string& what, int error) {
+    return "cannot set up " + what + " (" + std::strerror(error) + ")";
+}
+
+std::string signalName(int number) {
+    if (const char* name = ::sigabbrev_np(number)) return std::string("SIG") + name;
+    return "signal " + std::to_string(number);
+}
+
 }  // namespace
 
-void install(TerminalHooks hooks) {
+std::string install(TerminalHooks hooks) {
     if (wakePipe[0] < 0 && ::pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        const int error = errno;
         wakePipe[0] = wakePipe[1] = -1;
+        return setUpFault("the signals' wake-up pipe", error);
     }
     terminalHooks = hooks;
-    for (int number : {SIGINT, SIGWINCH, SIGHUP, SIGTERM}) handle(number, onSignal);
-    handle(SIGPIPE, SIG_IGN);
-    handle(SIGXFSZ, SIG_IGN);  // a file too large is a failed write, not a killed run
-    for (const FatalSignal& fatal : kFatalSignals) handle(fatal.number, onFatalSignal);
-    for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) handle(number, onFatalSignal);
-    handle(SIGTSTP, onStop);
-    handle(SIGCONT, onContinue);
+    struct Taken {
+        int number;
+        void (*handler)(int);
+    };
+    const Taken taken[] = {
+        {SIGINT, onSignal},  {SIGWINCH, onSignal}, {SIGHUP, onSignal},   {SIGTERM, onSignal},
+        {SIGPIPE, SIG_IGN},
+        {SIGXFSZ, SIG_IGN},  // a file too large is a failed write, not a killed run
+        {SIGTSTP, onStop},   {SIGCONT, onContinue},
+    };
+    for (const Taken& signal : taken)
+        if (const int error = handle(signal.number, signal.handler))
+            return setUpFault(signalName(signal.number), error);
+    for (const FatalSignal& fatal : kFatalSignals)
+        if (const int error = handle(fatal.number, onFatalSignal))
+            return setUpFault(fatal.name, error);
+    for (int number = SIGRTMIN; number <= SIGRTMAX; ++number)
+        if (const int error = handle(number, onFatalSignal))
+            return setUpFault(signalName(number), error);
+    return {};
 }
 
 int wakeDescriptor() { return wakePipe[0]; }

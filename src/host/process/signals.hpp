@@ -4,6 +4,8 @@
 // level of the run. Every other signal that would end the process hands the terminal back
 // first; a stop hands it back and takes it again on continuing.
 
+#include <string>
+
 namespace briq::signals {
 
 // The signals noted since the last look.
@@ -25,8 +27,11 @@ struct TerminalHooks {
 // whose default action ends the process runs `handBack`, writes one line naming it to
 // standard error and then takes that action, so the exit status still names the signal.
 // SIGTSTP runs `handBackForStop` and stops; SIGCONT runs `retake` and asks for a repaint,
-// which is reported as a resize. The hooks must be async-signal-safe.
-void install(TerminalHooks hooks);
+// which is reported as a resize. A fatal signal's line also says what the request file's
+// name holds (request_guard), once no part of a request is left there. The hooks must be
+// async-signal-safe. Empty once all is set up; otherwise why not, and the run must not start:
+// it would lose the signals it cannot take.
+std::string install(TerminalHooks hooks);
 
 // A descriptor that becomes readable when a signal arrives; for poll().
 int wakeDescriptor();
