@@ -207,14 +207,16 @@ const LossCase kCases[] = {
      }},
     {"wake_up_pipe_cannot_be_made",  // SIGTERM and SIGHUP would be lost
      [](ScratchDirectory&, PtyOptions& options) -> std::string {
-         options.openFileLimit = 6;
+         // The standard streams and the run's own description of the terminal: no room
+         // for the pipe's two ends.
+         options.openFileLimit = 5;
          return {};
      },
      [](PtyRun& run, ScratchDirectory&) {
-         ASSERT_EQ(run.waitForExit(), 2);
+         ASSERT_EQ(run.waitForExit(), 4);
          EXPECT_EQ(run.received(), "") << "drawn before the start was refused";
      },
-     2, "briq-req: cannot set up the signals' wake-up pipe (Too many open files)\n",
+     4, "briq-req: cannot set up the signals' wake-up pipe (Too many open files)\n",
      [](const ScratchDirectory& folder) { EXPECT_FALSE(folder.exists(kRequest)); }},
     {"two_archive_copies_given_one_name",
      [](ScratchDirectory& folder, PtyOptions& options) -> std::string {

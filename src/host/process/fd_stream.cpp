@@ -15,8 +15,6 @@ bool givenAMoment(int fd, void*) {
 
 }  // namespace
 
-void FdStream::write(std::string_view bytes) {
-    if (failedWith_ == 0) failedWith_ = writeAll(fd_, bytes, givenAMoment);
-}
+void FdStream::write(std::string_view bytes) { writeAll(fd_, bytes, givenAMoment); }
 
 }  // namespace briq
