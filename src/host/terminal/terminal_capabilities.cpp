@@ -78,13 +78,14 @@ TerminalCapabilities capabilitiesFrom(const char* codeset, const char* colorterm
 }
 
 TerminalCapabilities capabilitiesFromEnvironment() {
-    // Only the character set is wanted; switching the whole process to the user's locale
-    // would change how numbers are formatted everywhere else.
-    const char* current = std::setlocale(LC_ALL, nullptr);
+    // Only the character set is wanted, which is the character-type category's alone:
+    // loading the user's whole locale would open a file per category at every start, and
+    // switching the process to it would change how numbers are formatted everywhere else.
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
     std::string saved = current != nullptr ? current : "C";
     std::string codeset;
-    if (std::setlocale(LC_ALL, "") != nullptr) codeset = nl_langinfo(CODESET);
-    std::setlocale(LC_ALL, saved.c_str());
+    if (std::setlocale(LC_CTYPE, "") != nullptr) codeset = nl_langinfo(CODESET);
+    std::setlocale(LC_CTYPE, saved.c_str());
     return capabilitiesFrom(codeset.c_str(), std::getenv("COLORTERM"), std::getenv("TERM"));
 }
 
