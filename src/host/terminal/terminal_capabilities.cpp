@@ -31,20 +31,29 @@ bool rulesOutDirectColour(const TerminfoEntry& entry) {
     return entry.colours < 8 || isGnuScreen(entry);
 }
 
+ColourCount colourCountOf(const TerminfoEntry& entry) {
+    if (entry.colours >= 16) return ColourCount::sixteen;
+    return entry.colours >= 8 ? ColourCount::eight : ColourCount::none;
+}
+
 void takeEntry(TerminalCapabilities& caps, const TerminfoEntry& entry) {
     caps.terminfoEntry = true;
     static_cast<TerminalWays&>(caps) = entry.ways;
+    caps.colours = colourCountOf(entry);
 }
 
 // A door's caller has an ANSI-BBS terminal whatever TERM the BBS software runs under: an
 // entry that can place the cursor may add to that set, never take from it. BBS terminals act
-// on BS and CR as one column left and the row's start, whatever an entry spells them as.
+// on BS and CR as one column left and the row's start, whatever an entry spells them as;
+// they show the 16 colours with bright foregrounds as bold, and erase in the pen's colours.
 void addAnsiBbsSet(TerminalCapabilities& caps) {
     caps.backspaceLeft = true;
     caps.carriageReturn = true;
     caps.relativeMoves = true;
     caps.eraseLine = true;
     caps.cursorVisibility = true;
+    caps.backgroundErase = true;
+    caps.colours = ColourCount::sixteen;
 }
 
 void takeAnsiBbsSet(TerminalCapabilities& caps) {
