@@ -318,6 +318,7 @@ TEST(MirrorCost, WithoutBackgroundEraseBlanksInAColourAreWritten) {
         for (int i = 0; i < 65; ++i) mirror.screen.putGlyph('a');
         mirror.screen.setCursorShape(CursorShape::underline);
         mirror.present();
+        mirror.screen.setAnswerTyped(true);  // Esc is typed into the answer
         eraseAnswer(mirror.screen, 65);
         mirror.screen.setCursorShape(CursorShape::underline);
         const std::string expected = dialect.showsColours()
