@@ -28,7 +28,8 @@ packages_deb="dpkg-dev file"
 packages_test="libgtest-dev libgmock-dev libvterm-dev libpng-dev tmux
   openssh-server openssh-client inetutils-telnetd inetutils-inetd inetutils-telnet systemd
   mandoc lintian chromium chromium-driver python3-selenium"
-packages_bench="util-linux"
+# strace counts the system calls of a start; python3-websockets drives the web bench's callers.
+packages_bench="util-linux strace python3-websockets"
 # clang 16, not Debian's default 14: 14 cannot compile std::source_location. llvm-16 brings
 # llvm-symbolizer, so that sanitizer reports name the source lines.
 packages_fuzz="clang-16 libclang-rt-16-dev llvm-16"

@@ -123,7 +123,8 @@ TEST_P(MirrorTest, HandBackLeavesThePageAndTheCursorAtTheRunsPlace) {
     EXPECT_EQ(mirror.terminal.cursorRow(), 1);
     EXPECT_EQ(mirror.terminal.cursorColumn(), 80);
     EXPECT_TRUE(mirror.terminal.autowrap());
-    EXPECT_NE(bytes.find("\x1b[m"), std::string::npos);
+    // Colours reset, where any were sent.
+    EXPECT_EQ(bytes.find("\x1b[m") != std::string::npos, GetParam().showsColours());
     EXPECT_EQ(bytes.substr(bytes.size() - 5), "\x1b[?7h");
     mirror.screen.setCursorShape(CursorShape::underline);  // what the terminal now shows
     EXPECT_EQ(mirror.terminal.cell(1, 1).character, U'b');
@@ -214,7 +215,7 @@ TEST(MirrorCost, EditingKeysCostTheirFewestBytes) {
          "\x1b[10D\x1b[K"},
     };
     for (const Dialect& dialect : allDialects()) {
-        if (dialect.ways != DrawingWays::xterm) continue;
+        if (dialect.ways != DrawingWays::xterm || !dialect.backgroundErase) continue;
         for (const Case& c : cases) {
             PageMirror mirror(dialect);
             mirror.screen.clear();
@@ -231,6 +232,28 @@ TEST(MirrorCost, EditingKeysCostTheirFewestBytes) {
             EXPECT_EQ(mirror.present(), c.bytes) << dialect.name << ": " << c.what;
             EXPECT_TRUE(mirror.mirrors()) << dialect.name << ": " << c.what;
         }
+    }
+}
+
+// Without background erase an erase would show the terminal's own background: blanks in a
+// colour are written as spaces, and only a page without colours is erased.
+TEST(MirrorCost, WithoutBackgroundEraseBlanksInAColourAreWritten) {
+    for (const Dialect& dialect : allDialects()) {
+        if (dialect.ways != DrawingWays::xterm || dialect.backgroundErase) continue;
+        PageMirror mirror(dialect);
+        mirror.screen.clear();
+        mirror.screen.locate(23, 15);
+        mirror.screen.setColour(15, 0);
+        for (int i = 0; i < 65; ++i) mirror.screen.putGlyph('a');
+        mirror.screen.setCursorShape(CursorShape::underline);
+        mirror.present();
+        eraseAnswer(mirror.screen, 65);
+        mirror.screen.setCursorShape(CursorShape::underline);
+        const std::string expected = dialect.showsColours()
+                                         ? "\x1b[65D" + std::string(65, ' ') + "\x1b[65D"
+                                         : "\x1b[65D\x1b[K";
+        EXPECT_EQ(mirror.present(), expected) << dialect.name;
+        EXPECT_TRUE(mirror.mirrors()) << dialect.name;
     }
 }
 
