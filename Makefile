@@ -63,6 +63,15 @@ test:
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_TEST_SECONDS)
 
+# The README's pictures of the first question and the closing screen, made again in doc/ by
+# the picture tool's renderer from the shipped picture (a test checks that they match).
+readme-pictures:
+	scripts/install-deps.sh run picture-tool
+	$(CONFIGURE)
+	cmake --build $(BUILD) -j $(JOBS) --target briq_readme_pictures briq_shipped_picture
+	$(BUILD)/tools/briq_readme_pictures $(BUILD)/briq-req.dat data/briq-req.ini.sample \
+		doc/first-question.png doc/closing-screen.png
+
 bench:
 	scripts/install-deps.sh bench
 	$(CONFIGURE) -DBRIQ_TESTS=ON -DBRIQ_BENCH=ON
