@@ -139,6 +139,13 @@ void TerminalRenderer::resize(TerminalSize size) {
     repaint_ = true;
 }
 
+void TerminalRenderer::hideCursor(std::string& out) {
+    SentTerminal& sent = state_->sent;
+    if (sent.visibility == CursorVisibility::hidden || !capabilities_.cursorVisibility) return;
+    out += kCursorHidden;
+    sent.visibility = CursorVisibility::hidden;
+}
+
 std::string TerminalRenderer::present(const TextScreen& screen, int bells) {
     if (!screen.inUse() || handedBack_) return {};
     std::string out;
@@ -151,11 +158,13 @@ std::string TerminalRenderer::present(const TextScreen& screen, int bells) {
         repaint_ = false;
     }
     bool shown = screen.cursorShape() != CursorShape::hidden;
-    if (!shown && sent.visibility != CursorVisibility::hidden && capabilities_.cursorVisibility) {
-        out += kCursorHidden;
-        sent.visibility = CursorVisibility::hidden;
-    }
-    const PaintSetting setting = paintPage(*state_, screen, capabilities_, size_, whole, shown, out);
+    // The echo of an answer being typed is painted with the cursor on, so that a typed key
+    // costs its glyph alone; everything else is painted with it off.
+    const bool stayOn = shown && screen.answerTyped() && !whole;
+    std::string painted;
+    const PaintSetting setting = paintPage(*state_, screen, capabilities_, size_, whole, shown, painted);
+    if (!shown || (!painted.empty() && !stayOn)) hideCursor(out);
+    out += painted;
     if (shown) {
         // The cursor is shown while an answer is typed, and typing writes in the page's
         // colour: taking that pen now lets each typed character go out as its glyph alone.
@@ -192,7 +201,10 @@ std::string TerminalRenderer::handBack(const TextScreen& screen, int bells) {
     SentTerminal& sent = state_->sent;
     bool whole = repaint_;
     if (whole) state_->forget();
-    const PaintSetting setting = paintPage(*state_, screen, capabilities_, size_, whole, true, out);
+    std::string painted;
+    const PaintSetting setting = paintPage(*state_, screen, capabilities_, size_, whole, true, painted);
+    if (!painted.empty()) hideCursor(out);
+    out += painted;
     RowPainter(sent, out, state_->looks, setting).moveTo(visiblePlace(screen, size_));
     if (sent.pen != Pen{}) out += kColoursReset;
     if (sent.shape != CursorLook::unknown) out += kOwnCursorShape;
