@@ -77,18 +77,61 @@ TEST_P(MirrorTest, LongRandomRunsShowExactlyThePage) {
     }
 }
 
-TEST_P(MirrorTest, ResizedTerminalShowsWhatFitsAndNeverScrolls) {
-    const std::vector<TerminalSize> sizes{{24, 80}, {20, 50}, {30, 100}, {25, 80}, {2, 2},
-                                          {25, 79}, {26, 80}};
+// The terminal's rows as text, each followed by a line feed, for a window's whole look.
+std::string screenText(const VtermScreen& terminal, TerminalSize size) {
+    std::string text;
+    for (int row = 1; row <= size.rows; ++row) {
+        for (int column = 1; column <= size.columns; ++column)
+            text += static_cast<char>(terminal.cell(row, column).character);
+        text += '\n';
+    }
+    return text;
+}
+
+// Nothing on the terminal but `line`, centred on the middle row.
+std::string noticeScreen(TerminalSize size, const std::string& line) {
+    std::string text;
+    for (int row = 1; row <= size.rows; ++row) {
+        std::string shown(static_cast<std::size_t>(size.columns), ' ');
+        if (row == (size.rows + 1) / 2)
+            shown.replace(static_cast<std::size_t>((size.columns - static_cast<int>(line.size())) / 2),
+                          line.size(), line);
+        text += shown + '\n';
+    }
+    return text;
+}
+
+// A window big enough shows the page as far as it fits (80x24 all but the key line) and
+// never scrolls; a smaller one shows only the notice, and the page comes back whole as it
+// is by then once the window is big enough again.
+TEST_P(MirrorTest, ResizedTerminalShowsThePageOrTheNotice) {
+    struct Size {
+        TerminalSize size;
+        const char* notice;  // none: the page
+    };
+    const Size sizes[] = {{{24, 80}, nullptr},
+                          {{20, 50}, "The form needs 80x25; this window is 50x20"},
+                          {{30, 100}, nullptr},
+                          {{25, 80}, nullptr},
+                          {{2, 2}, "Ne"},
+                          {{25, 30}, "Needs 80x25, is 30x25"},
+                          {{25, 79}, "The form needs 80x25; this window is 79x25"},
+                          {{26, 80}, nullptr}};
     PageMirror mirror(GetParam());
     RandomOperations operations(99);
-    for (TerminalSize size : sizes) {
+    for (const auto& [size, notice] : sizes) {
         mirror.resize(size);
         for (int step = 0; step < 60; ++step) {
             for (int i = operations.pick(1, 6); i > 0; --i) operations.applyOne(mirror.screen);
             mirror.present();
-            ASSERT_TRUE(mirror.mirrors())
-                << size.rows << " x " << size.columns << ", step " << step;
+            if (notice != nullptr) {
+                ASSERT_EQ(screenText(mirror.terminal, size), noticeScreen(size, notice))
+                    << size.rows << " x " << size.columns << ", step " << step;
+                ASSERT_FALSE(mirror.terminal.cursorVisible());
+            } else {
+                ASSERT_TRUE(mirror.mirrors())
+                    << size.rows << " x " << size.columns << ", step " << step;
+            }
         }
     }
 }
@@ -173,12 +216,82 @@ TEST(MirrorCost, TypingBehindAShownCursorSendsOnlyTheGlyph) {
     mirror.screen.putGlyph('H');  // the first glyph sets the colour
     mirror.screen.setCursorShape(CursorShape::underline);
     mirror.present();
+    mirror.screen.setAnswerTyped(true);  // as the keyboard does once the cursor is shown
     for (char c : std::string("ello")) {
         mirror.screen.putGlyph(static_cast<std::uint8_t>(c));
         mirror.screen.setCursorShape(CursorShape::underline);
         EXPECT_EQ(mirror.present(), std::string(1, c));
     }
     EXPECT_TRUE(mirror.mirrors());
+}
+
+// The cursor is off while the form paints, and on again where the answer is typed: taking
+// over, a prompt after an answer, a resize while typing, the last changes of the hand-back.
+TEST(MirrorCursor, IsHiddenWhileTheFormPaints) {
+    constexpr std::string_view kHide = "\x1b[?25l";
+    constexpr std::string_view kShow = "\x1b[?25h";
+    struct Case {
+        const char* what;
+        std::function<std::string(PageMirror&)> step;  // the bytes that must hide the cursor
+        bool pageStillShown = true;  // not handed back, so the emulator mirrors the page
+    };
+    // Question 1 on show, its answer being typed.
+    auto asked = [](PageMirror& m) {
+        m.screen.clear();
+        m.screen.locate(23, 1);
+        m.screen.printText("Question");
+        m.screen.locate(5, 15);
+        m.screen.setCursorShape(CursorShape::underline);
+        std::string bytes = m.present();
+        m.screen.setAnswerTyped(true);
+        m.screen.putGlyph('M');
+        m.screen.setCursorShape(CursorShape::underline);
+        m.present();
+        return bytes;
+    };
+    const Case cases[] = {
+        {"taking over", asked},
+        {"the next prompt",
+         [&](PageMirror& m) {
+             asked(m);
+             m.screen.setAnswerTyped(false);
+             m.screen.locate(23, 1);
+             m.screen.printText("Next one");
+             m.screen.locate(6, 15);
+             m.screen.setCursorShape(CursorShape::underline);
+             return m.present();
+         }},
+        {"a resize while typing",
+         [&](PageMirror& m) {
+             asked(m);
+             m.resize({25, 80});
+             return m.present();
+         }},
+        {"the hand-back after a break",
+         [&](PageMirror& m) {
+             asked(m);
+             m.screen.setAnswerTyped(false);
+             m.screen.writePlain("*Break*");
+             return m.handBack();
+         },
+         false},
+    };
+    for (const Dialect& dialect : {allDialects()[1], allDialects()[2]}) {
+        for (const Case& c : cases) {
+            PageMirror mirror(dialect);
+            const std::string bytes = c.step(mirror);
+            const std::size_t hidden = bytes.find(kHide);
+            const std::size_t firstGlyph = bytes.find_first_of("QNM*");
+            ASSERT_NE(hidden, std::string::npos) << dialect.name << ": " << c.what;
+            EXPECT_LT(hidden, firstGlyph) << dialect.name << ": " << c.what;
+            const std::size_t shownAgain = bytes.rfind(kShow);
+            EXPECT_TRUE(shownAgain != std::string::npos && shownAgain > firstGlyph)
+                << dialect.name << ": " << c.what;
+            if (c.pageStillShown) {
+                EXPECT_TRUE(mirror.mirrors()) << dialect.name << ": " << c.what;
+            }
+        }
+    }
 }
 
 // What Esc does to an answer of `length` typed from (23, 15): blanks over it, the cursor back.
@@ -229,6 +342,7 @@ TEST(MirrorCost, EditingKeysCostTheirFewestBytes) {
             for (int i = 0; i < c.typed; ++i) mirror.screen.putGlyph(static_cast<std::uint8_t>('a' + i % 26));
             mirror.screen.setCursorShape(CursorShape::underline);
             mirror.present();
+            mirror.screen.setAnswerTyped(true);
             c.key(mirror.screen);
             mirror.screen.setCursorShape(CursorShape::underline);
             EXPECT_EQ(mirror.present(), c.bytes) << dialect.name << ": " << c.what;
@@ -249,6 +363,7 @@ TEST(MirrorCost, WithoutBackgroundEraseBlanksInAColourAreWritten) {
         for (int i = 0; i < 65; ++i) mirror.screen.putGlyph('a');
         mirror.screen.setCursorShape(CursorShape::underline);
         mirror.present();
+        mirror.screen.setAnswerTyped(true);  // Esc is typed into the answer
         eraseAnswer(mirror.screen, 65);
         mirror.screen.setCursorShape(CursorShape::underline);
         const std::string expected = dialect.showsColours()

@@ -7,6 +7,7 @@
 #include "host/terminal/page_looks.hpp"
 #include "host/terminal/row_painter.hpp"
 #include "host/terminal/sent_terminal.hpp"
+#include "host/terminal/small_window_notice.hpp"
 #include "host/terminal/terminal_glyphs.hpp"
 #include "host/terminal/terminal_moves.hpp"
 #include "host/terminal/terminal_pen.hpp"
@@ -141,6 +142,13 @@ void TerminalRenderer::resize(TerminalSize size) {
     repaint_ = true;
 }
 
+void TerminalRenderer::hideCursor(std::string& out) {
+    SentTerminal& sent = state_->sent;
+    if (sent.visibility == CursorVisibility::hidden || !capabilities_.cursorVisibility) return;
+    out += kCursorHidden;
+    sent.visibility = CursorVisibility::hidden;
+}
+
 std::string TerminalRenderer::present(const TextScreen& screen, int bells) {
     if (!screen.inUse() || handedBack_) return {};
     std::string out;
@@ -152,13 +160,26 @@ std::string TerminalRenderer::present(const TextScreen& screen, int bells) {
         if (switchesAutowrapOn(capabilities_)) out += kAutowrapOn;
         tookOver_ = true;
         repaint_ = false;
+        noticeShown_ = tooSmallForPage(size_);
+        if (noticeShown_) {
+            hideCursor(out);
+            out += smallWindowNotice(size_);
+        }
+    }
+    // The page waits behind the notice until a resize makes room for it: it is then painted
+    // whole, as it is by then.
+    if (noticeShown_) {
+        if (bells > 0) out += kBell;
+        return out;
     }
     bool shown = screen.cursorShape() != CursorShape::hidden;
-    if (!shown && sent.visibility != CursorVisibility::hidden && capabilities_.cursorVisibility) {
-        out += kCursorHidden;
-        sent.visibility = CursorVisibility::hidden;
-    }
-    const PaintSetting setting = paintPage(*state_, screen, capabilities_, size_, whole, shown, out);
+    // The echo of an answer being typed is painted with the cursor on, so that a typed key
+    // costs its glyph alone; everything else is painted with it off.
+    const bool stayOn = shown && screen.answerTyped() && !whole;
+    std::string painted;
+    const PaintSetting setting = paintPage(*state_, screen, capabilities_, size_, whole, shown, painted);
+    if (!shown || (!painted.empty() && !stayOn)) hideCursor(out);
+    out += painted;
     if (shown) {
         // The cursor is shown while an answer is typed, and typing writes in the page's
         // colour: taking that pen now lets each typed character go out as its glyph alone.
@@ -193,9 +214,13 @@ std::string TerminalRenderer::handBack(const TextScreen& screen, int bells) {
     if (!tookOver_ || handedBack_) return out;
     handedBack_ = true;
     SentTerminal& sent = state_->sent;
-    bool whole = repaint_;
+    // The page is left on the terminal as far as it fits, even where a notice stood.
+    bool whole = repaint_ || noticeShown_;
     if (whole) state_->forget();
-    const PaintSetting setting = paintPage(*state_, screen, capabilities_, size_, whole, true, out);
+    std::string painted;
+    const PaintSetting setting = paintPage(*state_, screen, capabilities_, size_, whole, true, painted);
+    if (!painted.empty()) hideCursor(out);
+    out += painted;
     RowPainter(sent, out, state_->looks, setting).moveTo(visiblePlace(screen, size_));
     if (sent.pen != Pen{}) out += kColoursReset;
     if (sent.shape != CursorLook::unknown) out += kOwnCursorShape;
