@@ -4,7 +4,7 @@
 
 include(GNUInstallDirs)
 
-install(TARGETS briq-req briq-req-pic RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS briq-req briq-req-pic briq-req-inbox RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_BINARY_DIR}/briq-req.dat ${PROJECT_SOURCE_DIR}/data/briq-req.ini.sample
         DESTINATION ${CMAKE_INSTALL_DATADIR}/briq-req)
 # The wrapper that servers (telnetd from inetd) start instead of a login: it changes into a
@@ -15,7 +15,7 @@ install(PROGRAMS ${PROJECT_SOURCE_DIR}/scripts/briq-req-in
 # Manual pages go in compressed, as Debian keeps them; -n leaves the time stamp out so that
 # the same page always gives the same bytes.
 find_program(GZIP_PROGRAM gzip REQUIRED)
-set(BRIQ_MANUAL_PAGES briq-req.1 briq-req-pic.1)
+set(BRIQ_MANUAL_PAGES briq-req.1 briq-req-pic.1 briq-req-inbox.1)
 set(BRIQ_COMPRESSED_PAGES)
 foreach(page IN LISTS BRIQ_MANUAL_PAGES)
   set(compressed ${PROJECT_BINARY_DIR}/man/${page}.gz)
