@@ -10,10 +10,12 @@ trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 expected="usr/bin/briq-req
+usr/bin/briq-req-inbox
 usr/bin/briq-req-pic
 usr/libexec/briq-req/briq-req-in
 usr/share/briq-req/briq-req.dat
 usr/share/briq-req/briq-req.ini.sample
+usr/share/man/man1/briq-req-inbox.1.gz
 usr/share/man/man1/briq-req-pic.1.gz
 usr/share/man/man1/briq-req.1.gz"
 
@@ -25,6 +27,7 @@ $installed"
 [ -x "$scratch/root/usr/libexec/briq-req/briq-req-in" ] || fail "the wrapper is not executable"
 "$scratch/root/usr/bin/briq-req" --version | grep -q '^briq-req [0-9]' || fail "--version"
 "$scratch/root/usr/bin/briq-req" --help | grep -q 'man briq-req' || fail "--help"
+"$scratch/root/usr/bin/briq-req-inbox" --help | grep -q 'man briq-req-inbox' || fail "inbox --help"
 
 # The package: the same files, nothing else, and dependencies computed from the binaries.
 cpack --config "$build/CPackConfig.cmake" -B "$scratch/package" > "$scratch/cpack.log" 2>&1 \

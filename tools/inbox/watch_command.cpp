@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,6 +30,19 @@ constexpr auto kLookEvery = std::chrono::seconds(2);
 // place is seen when it is closed, since at its creation it is still empty.
 constexpr std::uint32_t kArrivals = IN_MOVED_TO | IN_CREATE | IN_CLOSE_WRITE;
 constexpr std::uint32_t kFolderGone = IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT | IN_IGNORED;
+
+// File systems whose folders can be written from other machines, which raise no inotify
+// event here: NFS, SMB and CIFS, FUSE (sshfs), Ceph, 9P, AFS.
+constexpr unsigned long kSharedFileSystems[] = {0x6969,     0x517B,     0xFF534D42, 0xFE534D42,
+                                                0x65735546, 0x00C36400, 0x01021997, 0x5346414F};
+
+bool sharedOverNetwork(int folder) {
+    struct statfs info;
+    if (::fstatfs(folder, &info) != 0) return false;
+    for (unsigned long type : kSharedFileSystems)
+        if (static_cast<unsigned long>(info.f_type) == type) return true;
+    return false;
+}
 
 class Watcher {
 public:
@@ -107,7 +121,7 @@ int Watcher::run() {
     // Watching starts before the first look, so that nothing stored in between is missed.
     const OwnedFd events(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
     const bool watching =
-        events.get() >= 0 &&
+        !sharedOverNetwork(context_.folder) && events.get() >= 0 &&
         ::inotify_add_watch(events.get(), context_.folderPath.c_str(), kArrivals | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR) >= 0;
     for (const StoredName& stored : listArchive(context_.folder).requests) seen_.insert(stored.name);
     for (;;) {

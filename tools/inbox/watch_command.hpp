@@ -1,8 +1,8 @@
 #pragma once
 // `watch [--artist NAME] [--format table|csv|json]`: each request as it is stored, as a line
 // of the list, until interrupted. The folder's changes come from inotify where it can watch
-// the folder, else from a look every few seconds (a folder shared over the network, say,
-// where another machine's writes raise no event).
+// the folder, else from a look every few seconds: where inotify cannot be had, and on a folder
+// shared over the network, where another machine's writes raise no event.
 
 #include "inbox/inbox_context.hpp"
 
