@@ -11,20 +11,20 @@
 #include "console/text_screen.hpp"
 #include "form/run_form.hpp"
 #include "host/files/archive_folder.hpp"
-#include "host/process/caller_terminal.hpp"
-#include "host/process/command_line.hpp"
-#include "host/process/fd_stream.hpp"
-#include "host/terminal/headless_display.hpp"
-#include "host/process/idle_limit.hpp"
-#include "host/keys/key_decoder.hpp"
 #include "host/files/posix_file_system.hpp"
 #include "host/files/settings_file.hpp"
-#include "host/process/signals.hpp"
+#include "host/keys/key_decoder.hpp"
 #include "host/keys/stream_keys.hpp"
+#include "host/keys/terminal_keys.hpp"
+#include "host/process/caller_terminal.hpp"
+#include "host/process/buffered_output.hpp"
+#include "host/process/command_line.hpp"
+#include "host/process/fd_stream.hpp"
+#include "host/process/terminal_owner.hpp"
+#include "host/terminal/headless_display.hpp"
 #include "host/terminal/terminal_capabilities.hpp"
 #include "host/terminal/terminal_display.hpp"
-#include "host/keys/terminal_keys.hpp"
-#include "host/process/terminal_mode.hpp"
+#include "host/terminal/terminal_renderer.hpp"
 #include "run/failure.hpp"
 
 namespace {
@@ -35,12 +35,17 @@ using namespace briq;
 // qualifies, so the host reports one that passes.
 constexpr OsVersion kHostVersion{3, 30};
 
+// Endings before the form starts, each with a status of its own so that a script can tell
+// a broken settings file from a terminal that cannot show the form.
+constexpr int kSettingsBroken = 2;
+constexpr int kTerminalCannotShowForm = 3;
+
 // A terminal gone away ends the run as silently as a hang-up, and is told the same way; the
 // end of a redirected input is how a scripted run ends, and is not.
-std::string endingNote(const RunResult& result, bool inputIsConsole) {
+std::string endingNote(const RunResult& result, bool inputIsConsole, const IdleLimit& idleLimit) {
     std::string note;
-    if (idle_limit::expired())
-        note = idle_limit::expiryNote();
+    if (idleLimit.expired())
+        note = idleLimit.expiryNote();
     else if (result.ending == RunEnding::failureTrapped)
         note = std::string(failureText(result.failureNumber));
     else if (result.ending == RunEnding::interrupted && result.signal != 0)
@@ -53,7 +58,8 @@ std::string endingNote(const RunResult& result, bool inputIsConsole) {
     return "briq-req: " + note + "\n";
 }
 
-// A terminal that cannot place the cursor cannot show the form: say so before drawing.
+// A terminal that cannot place the cursor (a hard-copy one cannot either) cannot show the
+// form: say so before drawing.
 std::string cannotDrawNote(const TerminalCapabilities& capabilities) {
     const std::string found = capabilities.term.empty() ? "none" : capabilities.term;
     return "briq-req: the form needs a terminal with cursor addressing; TERM is " + found + "\n";
@@ -69,7 +75,8 @@ int main(int argc, char** argv) {
     }
     const bool inputIsConsole = ::isatty(STDIN_FILENO) == 1;
     const bool outputIsConsole = ::isatty(STDOUT_FILENO) == 1;
-    FdStream standardOutput(STDOUT_FILENO);
+    // Kept and written out before every read of the input and at the end (see BufferedOutput).
+    BufferedOutput standardOutput(STDOUT_FILENO);
     // On a terminal, standard error is written without blocking: the line that says how the
     // run ended must not keep a run from ending when nobody reads that terminal.
     const int errorFd = nonBlockingWriterFor(STDERR_FILENO);
@@ -81,32 +88,29 @@ int main(int argc, char** argv) {
     const UploadSettingsResult settings = loadUploadSettings(".");
     if (!settings.ok()) {
         standardError.write("briq-req: " + settings.error + "\n");
-        return 2;
+        return kSettingsBroken;
     }
 
     const TerminalCapabilities capabilities = capabilitiesFromEnvironment();
-    const CallerTerminal caller = findCallerTerminal();
+    TerminalOwner terminal(findCallerTerminal());
+    const CallerTerminal& caller = terminal.caller();
     if (caller.hasPage() && !canDrawPage(capabilities)) {
         standardError.write(cannotDrawNote(capabilities));
-        return 2;
+        return kTerminalCannotShowForm;
     }
-    signals::install({.handBack = terminal_mode::restore,
-                      .handBackForStop = terminal_mode::handBackForStop,
-                      .retake = terminal_mode::retakeAfterStop,
-                      .errorFd = errorFd});
-    terminal_mode::takeOver({caller.keysFd, caller.pageFd, caller.writeFd},
-                            terminal_mode::restoreSequenceFor(capabilities));
+    terminal.takeOver(handBackSequenceFor(capabilities), errorFd);
+    terminal.writeOutBeforeWaits(standardOutput);
 
     TextScreen screen({.outputRedirected = !outputIsConsole,
                        .inputRedirected = !inputIsConsole,
                        .output = &standardOutput});
     std::unique_ptr<Display> display;
     if (caller.hasPage())
-        display = std::make_unique<TerminalDisplay>(caller.writeFd, capabilities);
+        display = std::make_unique<TerminalDisplay>(terminal, capabilities);
     else
         display = std::make_unique<HeadlessDisplay>();
 
-    if (settings.settings.idleMinutes) idle_limit::set(*settings.settings.idleMinutes);
+    if (settings.settings.idleMinutes) terminal.setIdleLimit(*settings.settings.idleMinutes);
 
     // The key source hands the keyboard its bells and resizes as inputs; the keyboard rings
     // the page and has the display repaint it.
@@ -114,12 +118,9 @@ int main(int argc, char** argv) {
     if (caller.keysFromTerminal()) {
         const KeyDecoder::Options options{capabilities.utf8,
                                           escDelayFromEnvironment(std::getenv("ESCDELAY"))};
-        // Read through a description of its own, which signals may make non-blocking: a
-        // wait for keys then sleeps in read alone, a system call less per key than a poll.
-        if (caller.readFd != caller.keysFd) signals::interruptReadsOn(caller.readFd);
-        keys = std::make_unique<TerminalKeys>(caller.readFd, options);
+        keys = std::make_unique<TerminalKeys>(terminal, options);
     } else {
-        keys = std::make_unique<StreamKeys>(STDIN_FILENO);
+        keys = std::make_unique<StreamKeys>(terminal);
     }
     Keyboard keyboard(screen, *keys, *display);
 
@@ -130,9 +131,12 @@ int main(int argc, char** argv) {
         archive = std::make_unique<ArchiveFolder>(settings.settings.archiveFolder);
     host.archive = archive.get();
     const RunResult result = runForm(host);
+    // The transcript's last lines before anything on standard error, which may be the same
+    // file. A fault of this or an earlier write stays in standardOutput.fault().
+    standardOutput.flush();
 
-    terminal_mode::restore();
-    standardError.write(endingNote(result, inputIsConsole));
+    terminal.handBack();
+    standardError.write(endingNote(result, inputIsConsole, terminal.idleLimit()));
     if (!result.archiveFault.empty()) standardError.write("briq-req: " + result.archiveFault + "\n");
     return exitStatusFor(result);
 }

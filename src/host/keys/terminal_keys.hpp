@@ -6,14 +6,17 @@
 #include <span>
 
 #include "console/ports.hpp"
-#include "host/keys/input_wait.hpp"
 #include "host/keys/key_decoder.hpp"
+#include "host/keys/wait_events.hpp"
 
 namespace briq {
 
+class TerminalOwner;
+
 class TerminalKeys : public KeySource {
 public:
-    TerminalKeys(int fd, KeyDecoder::Options options);
+    // Keys read from the owner's keys descriptor; every wait is the owner's.
+    TerminalKeys(TerminalOwner& owner, KeyDecoder::Options options);
 
     bool keyWaiting(std::chrono::milliseconds patience) override;
     std::optional<KeyInput> nextInput() override;
@@ -33,6 +36,7 @@ private:
     std::optional<std::chrono::milliseconds> untilDeadline(
         std::optional<std::chrono::milliseconds> limit) const;
 
+    TerminalOwner& owner_;
     int fd_;
     std::size_t cookedLeft_ = 0;  // bytes still to read that the terminal read in normal mode
     KeyDecoder decoder_;  // its queue is the one queue of the keys typed ahead

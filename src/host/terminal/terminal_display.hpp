@@ -4,17 +4,20 @@
 #include <string_view>
 
 #include "console/ports.hpp"
+#include "host/terminal/bell_pace.hpp"
 #include "host/terminal/terminal_capabilities.hpp"
 #include "host/terminal/terminal_renderer.hpp"
 
 namespace briq {
 
+class TerminalOwner;
+
 class TerminalDisplay final : public Display {
 public:
-    // The terminal open on fd, for writing (best a description of its own in non-blocking
-    // mode, so that no write can hold the run up); its size is asked now and after
-    // repaintWhole.
-    TerminalDisplay(int fd, TerminalCapabilities capabilities);
+    // The page on the owner's terminal, written through its page descriptor (best a
+    // description of its own in non-blocking mode, so that no write can hold the run up);
+    // its size is asked now and after repaintWhole.
+    TerminalDisplay(TerminalOwner& owner, TerminalCapabilities capabilities);
 
     void present(TextScreen& screen) override;
     void handBack(TextScreen& screen) override;
@@ -28,11 +31,15 @@ private:
     void send(std::string_view bytes);
     // For writeAll: false once the terminal counts as gone.
     static bool waitUntilWritable(int fd, void* display);
+    // The page's bells since the last sync, as the bells to send now: at most ten a second.
+    int pacedBells(TextScreen& screen);
 
+    TerminalOwner& owner_;
     int fd_ = -1;
     TerminalRenderer renderer_;
     bool repaintRequested_ = false;
     bool gone_ = false;
+    BellPace bellPace_;
 };
 
 }  // namespace briq

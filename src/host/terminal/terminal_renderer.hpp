@@ -41,6 +41,9 @@ public:
     TerminalSize size() const { return size_; }
 
 private:
+    // The cursor off before a paint, where the entry can switch it off.
+    void hideCursor(std::string& out);
+
     TerminalCapabilities capabilities_;
     TerminalSize size_;
     std::unique_ptr<RendererState> state_;
@@ -48,5 +51,10 @@ private:
     bool repaint_ = false;
     bool handedBack_ = false;
 };
+
+// What a terminal that was taken over is given back when the run ends without the
+// renderer's last present (a fatal signal, a stop): the same hand-back sequences as
+// handBack's, all of those the terminal has, since what was sent is not known there.
+std::string handBackSequenceFor(const TerminalCapabilities& capabilities);
 
 }  // namespace briq
