@@ -32,6 +32,10 @@
   const againButton = document.getElementById('again');
   const encoder = new TextEncoder();
   let socket = null;
+  let ended = () => {};
+  // What the server sends once the form has ended: an OSC string of its own, shown nowhere.
+  const kFormEnded = 5379;
+  term.parser.registerOscHandler(kFormEnded, () => { ended(); return true; });
 
   // The form's socket is this page's own address: the server checks that the origin matches.
   function formAddress() {
@@ -54,6 +58,9 @@
     current.binaryType = 'arraybuffer';
     current.onopen = () => { opened = true; };
     current.onmessage = (event) => term.write(new Uint8Array(event.data));
+    // The form has ended: the page closes the socket, so that it ends with close frames both
+    // ways (the server sends one only in answer).
+    ended = () => { if (current.readyState === WebSocket.OPEN) current.close(1000); };
     current.onclose = () => {
       if (socket !== current) return;
       socket = null;
