@@ -2,8 +2,8 @@
 """Web callers at the floor: N callers at once through the web service as make web starts it
 (briq-req-web), each a WebSocket client that waits for the first screen, types the sample
 answers, takes the closing screen, presses a key and waits for the socket to close. Beside it
-the floor: `script -qfec cat` on its own pseudo-terminal under the same websocketd, answering
-a key. Reported: the time to the first screen (min/median/max), the CPU per caller (the
+the floor: `script -qfec cat` on its own pseudo-terminal under the same websocketd, driven
+with the same answers (its echo stands for the screens). Reported: the time to the first screen (min/median/max), the CPU per caller (the
 service's processes, the WebSocket server included), how many sockets the form ended with a
 close frame, and caller.sh's own start for the first caller and for the last (what choosing
 a place costs).
@@ -141,7 +141,9 @@ async def form_caller(url, origin):
 
 
 async def floor_caller(url, origin):
-    """The floor: a byte typed at once comes back from the pseudo-terminal's echo."""
+    """The floor, driven as a caller of the form is: a byte typed at once comes back from the
+    pseudo-terminal's echo (its first screen), then the sample answers and the closing key
+    come back the same way, and the end of input ends cat, script with it."""
     caller = Caller()
     start = time.monotonic()
     try:
@@ -151,14 +153,16 @@ async def floor_caller(url, origin):
             seen = [""]
             await asyncio.wait_for(receive_until(ws, seen, "x"), PATIENCE)
             caller.first_screen = time.monotonic() - start
-            await ws.send(b"\x04")  # end of input: cat ends, script with it
+            for answer in ANSWERS:
+                await ws.send((answer + "\r").encode())
+            await asyncio.wait_for(receive_until(ws, seen, ANSWERS[-5]), PATIENCE)
+            await ws.send(b"q\r\x04")
             caller.finished = True
             try:
                 while True:
                     await asyncio.wait_for(ws.recv(), PATIENCE)
             except websockets.ConnectionClosed:
                 pass
-            caller.close_frame = ws.close_code is not None and ws.close_code != 1006
     except Exception as error:
         caller.fault = f"{type(error).__name__}: {error}"
     return caller
@@ -179,7 +183,8 @@ def stop(process):
 
 
 def run_round(source, build, callers, scratch, floor):
-    """One round of `callers` callers at once: (callers' figures, CPU seconds of the service)."""
+    """One round of `callers` callers at once: (callers' figures, CPU seconds of the service,
+    CPU seconds of websocketd alone)."""
     port = free_port()
     url, origin = f"ws://127.0.0.1:{port}/form", f"http://127.0.0.1:{port}"
     log = open(scratch / "server.log", "ab")
@@ -206,11 +211,11 @@ def run_round(source, build, callers, scratch, floor):
         while time.monotonic() < deadline and children_of(server):
             time.sleep(0.05)
         cpu = clock_ticks_of(server) - before
-        print(f"  websocketd's own CPU per caller: {(clock_ticks_of(server, True) - own_before) * 1000 / callers:.1f} ms")
+        own = clock_ticks_of(server, True) - own_before
     finally:
         stop(process)
         log.close()
-    return figures, cpu
+    return figures, cpu, own
 
 
 def children_of(pid):
@@ -288,17 +293,20 @@ def main():
                "<= 1.2 x", ratio <= 1.2)
 
         form_times, floor_times, form_cpu, floor_cpu = [], [], [], []
+        form_server, floor_server = [], []
         ended, closed, faults = 0, 0, []
         for _ in range(args.rounds):  # in turn, so that the machine's moods fall on both
-            figures, cpu = run_round(source, build, n, scratch, floor=False)
+            figures, cpu, own = run_round(source, build, n, scratch, floor=False)
             form_times += [c.first_screen for c in figures if c.first_screen is not None]
             form_cpu.append(cpu / n)
+            form_server.append(own / n)
             ended += sum(1 for c in figures if c.finished)
             closed += sum(1 for c in figures if c.finished and c.close_frame)
             faults += [c.fault for c in figures if c.fault]
-            figures, cpu = run_round(source, build, n, scratch, floor=True)
+            figures, cpu, own = run_round(source, build, n, scratch, floor=True)
             floor_times += [c.first_screen for c in figures if c.first_screen is not None]
             floor_cpu.append(cpu / n)
+            floor_server.append(own / n)
         how = f"{n} callers at once, {args.rounds} rounds"
         report("web", f"the form: time to the first screen ({how})",
                spread([t * 1000 for t in form_times], "ms"))
@@ -309,6 +317,8 @@ def main():
             report("web", "the form / the floor, first screen (medians)", f"{r:.2f} x", "<= 3 x", r <= 3)
         report("web", "the form: CPU per caller", spread([c * 1000 for c in form_cpu], "ms"))
         report("web", "script -qfec cat: CPU per caller", spread([c * 1000 for c in floor_cpu], "ms"))
+        report("web", "  of which websocketd's own, the form", spread([c * 1000 for c in form_server], "ms"))
+        report("web", "  of which websocketd's own, the floor", spread([c * 1000 for c in floor_server], "ms"))
         if floor_cpu and min(floor_cpu) > 0:
             r = statistics.median(form_cpu) / statistics.median(floor_cpu)
             report("web", "the form / the floor, CPU per caller (medians)", f"{r:.2f} x", "<= 2 x", r <= 2)

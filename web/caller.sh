@@ -111,13 +111,22 @@ session=
 # websocketd sends only in answer to the caller's own. So the page is told in its terminal's
 # stream (an OSC string, which no terminal shows) and closes the socket; websocketd answers
 # with its close frame and ends this script's input. A caller that does not close within a
-# few seconds is left to websocketd. The place and the folder are given up first.
+# few seconds is left to websocketd. The place is given up first, and perl removes the
+# caller's folder (its files, or all of it through rm -rf when it holds more) while it waits.
 if [ "$gone" -eq 0 ]; then
     exec 9>&-
-    end_caller
     trap - EXIT
     printf '\033]5379;ended\007'
-    exec perl -e '$SIG{ALRM} = sub { exit $ARGV[0] }; alarm 5;
-                  1 while sysread(STDIN, my $bytes, 4096); exit $ARGV[0]' "$status"
+    exec perl -e '
+        my ($folder, $status) = @ARGV;
+        if (opendir(my $files, $folder)) {
+            unlink(map { "$folder/$_" } grep { !/^\.\.?$/ } readdir($files));
+        }
+        rmdir($folder) or system("rm", "-rf", $folder);
+        $SIG{ALRM} = sub { exit $status };
+        alarm 5;
+        1 while sysread(STDIN, my $bytes, 4096);
+        exit $status;
+    ' "$folder" "$status"
 fi
 exit "$status"

@@ -61,8 +61,9 @@
     // The form has ended: the page closes the socket, so that it ends with close frames both
     // ways (the server sends one only in answer).
     ended = () => { if (current.readyState === WebSocket.OPEN) current.close(1000); };
-    current.onclose = () => {
+    current.onclose = (event) => {
       if (socket !== current) return;
+      window.closeCode = event.code;  // 1000 when both sides sent their close frames
       socket = null;
       say(opened ? 'The connection is closed.' : 'The connection was refused: the form cannot be reached.');
     };
