@@ -4,7 +4,7 @@
 set -eu
 
 # libncurses-dev brings libtinfo, through which the form reads the terminal's terminfo entry.
-packages_build="cmake g++ make pkg-config libansilove-dev libncurses-dev ncurses-term"
+packages_build="cmake g++ make pkg-config libansilove-dev libncurses-dev ncurses-term libtelnet-dev"
 # The real servers and clients the deployment tests run, the manual-page linter, the package
 # tools, and the browser with its driver for the web tests. libpng-dev decodes the picture
 # tool's PNGs in its tests.

@@ -10,6 +10,11 @@
 #include "console/keyboard.hpp"
 #include "console/text_screen.hpp"
 #include "form/run_form.hpp"
+#include "host/door/ascii_caller.hpp"
+#include "host/door/caller_file.hpp"
+#include "host/door/door_socket.hpp"
+#include "host/door/door_start.hpp"
+#include "host/door/telnet_channel.hpp"
 #include "host/files/archive_folder.hpp"
 #include "host/process/caller_terminal.hpp"
 #include "host/process/command_line.hpp"
@@ -59,6 +64,27 @@ std::string cannotDrawNote(const TerminalCapabilities& capabilities) {
     return "briq-req: the form needs a terminal with cursor addressing; TERM is " + found + "\n";
 }
 
+// Every ending gives back what the run took: the terminals' modes, and a BBS's socket.
+void handBackAll() noexcept {
+    terminal_mode::restore();
+    giveSocketBack();
+}
+
+// A caller without ANSI graphics gets plain lines where the page would go, sent as they are
+// (no output processing adds a CR), and the terminal as it was.
+void tellAsciiCallerOn(const CallerTerminal& caller, bool onSocket) {
+    if (onSocket || !caller.hasPage()) {
+        tellAsciiCaller(onSocket ? caller.writeFd : STDOUT_FILENO);
+        return;
+    }
+    terminal_mode::takeOver({-1, caller.pageFd, caller.writeFd}, {});
+    tellAsciiCaller(caller.writeFd);
+    terminal_mode::restore();
+}
+
+// The exit status of a run that refused a caller whose terminal cannot show the form.
+constexpr int kNoAnsiStatus = 3;
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,8 +93,11 @@ int main(int argc, char** argv) {
         FdStream(STDOUT_FILENO).write(*answer);
         return 0;
     }
-    const bool inputIsConsole = ::isatty(STDIN_FILENO) == 1;
-    const bool outputIsConsole = ::isatty(STDOUT_FILENO) == 1;
+    // A socket door's console is its socket: standard input and output are left alone.
+    const DoorStart door = startDoor(argc, argv);
+    const bool onSocket = door.socketFd >= 0;
+    const bool inputIsConsole = onSocket || ::isatty(STDIN_FILENO) == 1;
+    const bool outputIsConsole = onSocket || ::isatty(STDOUT_FILENO) == 1;
     FdStream standardOutput(STDOUT_FILENO);
     // On a terminal, standard error is written without blocking: the line that says how the
     // run ended must not keep a run from ending when nobody reads that terminal.
@@ -83,14 +112,24 @@ int main(int argc, char** argv) {
         standardError.write("briq-req: " + settings.error + "\n");
         return 2;
     }
+    if (!door.error.empty()) {
+        standardError.write("briq-req: " + door.error + "\n");
+        return 2;
+    }
 
-    const TerminalCapabilities capabilities = capabilitiesFromEnvironment();
-    const CallerTerminal caller = findCallerTerminal();
+    const TerminalCapabilities capabilities =
+        onSocket ? socketCallerCapabilities() : capabilitiesFromEnvironment();
+    const CallerTerminal caller = onSocket ? socketCaller(door.socketFd) : findCallerTerminal();
+    if (door.dropFile && !door.dropFile->ansi) {
+        tellAsciiCallerOn(caller, onSocket);
+        return kNoAnsiStatus;
+    }
+    if (onSocket) takeSocket(door.socketFd);
     if (caller.hasPage() && !canDrawPage(capabilities)) {
         standardError.write(cannotDrawNote(capabilities));
         return 2;
     }
-    signals::install({.handBack = terminal_mode::restore,
+    signals::install({.handBack = handBackAll,
                       .handBackForStop = terminal_mode::handBackForStop,
                       .retake = terminal_mode::retakeAfterStop,
                       .errorFd = errorFd});
@@ -100,9 +139,12 @@ int main(int argc, char** argv) {
     TextScreen screen({.outputRedirected = !outputIsConsole,
                        .inputRedirected = !inputIsConsole,
                        .output = &standardOutput});
+    // DOOR32.SYS's socket carries telnet; the server --connect names speaks it to the caller.
+    std::unique_ptr<TelnetChannel> telnet;
+    if (door.telnet) telnet = std::make_unique<TelnetChannel>();
     std::unique_ptr<Display> display;
     if (caller.hasPage())
-        display = std::make_unique<TerminalDisplay>(caller.writeFd, capabilities);
+        display = std::make_unique<TerminalDisplay>(caller.writeFd, capabilities, telnet.get());
     else
         display = std::make_unique<HeadlessDisplay>();
 
@@ -117,7 +159,7 @@ int main(int argc, char** argv) {
         // Read through a description of its own, which signals may make non-blocking: a
         // wait for keys then sleeps in read alone, a system call less per key than a poll.
         if (caller.readFd != caller.keysFd) signals::interruptReadsOn(caller.readFd);
-        keys = std::make_unique<TerminalKeys>(caller.readFd, options);
+        keys = std::make_unique<TerminalKeys>(caller.readFd, options, telnet.get());
     } else {
         keys = std::make_unique<StreamKeys>(STDIN_FILENO);
     }
@@ -127,11 +169,15 @@ int main(int argc, char** argv) {
                  inputIsConsole,  outputIsConsole, kHostVersion, settings.settings};
     std::unique_ptr<ArchiveFolder> archive;
     if (!settings.settings.archiveFolder.empty())
-        archive = std::make_unique<ArchiveFolder>(settings.settings.archiveFolder);
+        archive = std::make_unique<ArchiveFolder>(
+            settings.settings.archiveFolder,
+            door.dropFile ? std::optional(RequestOrigin{door.dropFile->node,
+                                                        callerFileText(*door.dropFile)})
+                          : std::nullopt);
     host.archive = archive.get();
     const RunResult result = runForm(host);
 
-    terminal_mode::restore();
+    handBackAll();
     standardError.write(endingNote(result, inputIsConsole));
     if (!result.archiveFault.empty()) standardError.write("briq-req: " + result.archiveFault + "\n");
     return exitStatusFor(result);

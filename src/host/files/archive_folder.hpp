@@ -4,6 +4,7 @@
 // the folder never shows a partial request.
 
 #include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,21 +12,36 @@
 
 namespace briq {
 
+// Where a door's request came from: the node, in the copy's name, and the caller file's
+// text, stored beside the copy under the same name ending in .CALLER instead of .REQ.
+struct RequestOrigin {
+    long node = 0;
+    std::string callerFile;
+};
+
 class ArchiveFolder : public RequestArchive {
 public:
     // `folder` is absolute or relative to the current directory; it is created when missing,
     // its parent is not.
-    explicit ArchiveFolder(std::string folder) : folder_(std::move(folder)) {}
+    explicit ArchiveFolder(std::string folder, std::optional<RequestOrigin> origin = std::nullopt)
+        : folder_(std::move(folder)), origin_(std::move(origin)) {}
+    // The copy gets its name first, its caller file after: whoever reads the folder never
+    // finds a caller file without its request.
     std::string store(std::string_view content) override;
 
 private:
     std::string folder_;
+    std::optional<RequestOrigin> origin_;
 };
 
-// The name of one copy: the UTC date and time to the microsecond, the host and the process,
-// as in 20261223-232501-123456-node1-4242.REQ. Names sort by time, and two runs never share
-// one, on one machine or on several sharing the folder. Of `host` only letters, digits and
-// '-' are kept, up to its first dot.
-std::string archiveName(const std::timespec& when, std::string_view host, long processId);
+// The name of one copy: the UTC date and time to the microsecond, the host, a door's node
+// and the process, as in 20261223-232501-123456-bbs1-node3-4242.REQ. Names sort by time, and
+// two runs never share one, on one machine or on several sharing the folder. Of `host` only
+// letters, digits and '-' are kept, up to its first dot.
+std::string archiveName(const std::timespec& when, std::string_view host, long processId,
+                        std::optional<long> node = std::nullopt);
+
+// The caller file's name beside the copy called `requestName`: .REQ becomes .CALLER.
+std::string callerFileName(std::string_view requestName);
 
 }  // namespace briq

@@ -8,12 +8,14 @@
 #include "console/ports.hpp"
 #include "host/keys/input_wait.hpp"
 #include "host/keys/key_decoder.hpp"
+#include "host/process/wire_filter.hpp"
 
 namespace briq {
 
 class TerminalKeys : public KeySource {
 public:
-    TerminalKeys(int fd, KeyDecoder::Options options);
+    // A socket door's `wire`, when set, takes its protocol out of every read.
+    TerminalKeys(int fd, KeyDecoder::Options options, WireFilter* wire = nullptr);
 
     bool keyWaiting(std::chrono::milliseconds patience) override;
     std::optional<KeyInput> nextInput() override;
@@ -34,6 +36,7 @@ private:
         std::optional<std::chrono::milliseconds> limit) const;
 
     int fd_;
+    WireFilter* wire_ = nullptr;
     std::size_t cookedLeft_ = 0;  // bytes still to read that the terminal read in normal mode
     KeyDecoder decoder_;  // its queue is the one queue of the keys typed ahead
     WaitEvents events_;

@@ -13,8 +13,8 @@
 
 namespace briq {
 
-TerminalDisplay::TerminalDisplay(int fd, TerminalCapabilities capabilities)
-    : fd_(fd), renderer_(std::move(capabilities), terminal_mode::windowSize(fd)) {}
+TerminalDisplay::TerminalDisplay(int fd, TerminalCapabilities capabilities, WireFilter* wire)
+    : fd_(fd), wire_(wire), renderer_(std::move(capabilities), terminal_mode::windowSize(fd)) {}
 
 void TerminalDisplay::present(TextScreen& screen) {
     int bells = screen.takeBells();
@@ -52,6 +52,7 @@ bool TerminalDisplay::waitUntilWritable(int fd, void* display) {
 
 void TerminalDisplay::send(std::string_view bytes) {
     // EIO when the terminal hung up, EPIPE, or no progress at all: gone for good.
+    if (wire_ != nullptr && !gone_) bytes = wire_->outgoing(bytes);
     if (!gone_ && writeAll(fd_, bytes, waitUntilWritable, this) != 0) gone_ = true;
 }
 

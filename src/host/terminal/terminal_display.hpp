@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console/ports.hpp"
+#include "host/process/wire_filter.hpp"
 #include "host/terminal/terminal_capabilities.hpp"
 #include "host/terminal/terminal_renderer.hpp"
 
@@ -13,8 +14,8 @@ class TerminalDisplay final : public Display {
 public:
     // The terminal open on fd, for writing (best a description of its own in non-blocking
     // mode, so that no write can hold the run up); its size is asked now and after
-    // repaintWhole.
-    TerminalDisplay(int fd, TerminalCapabilities capabilities);
+    // repaintWhole. A socket door's `wire`, when set, encodes every byte sent.
+    TerminalDisplay(int fd, TerminalCapabilities capabilities, WireFilter* wire = nullptr);
 
     void present(TextScreen& screen) override;
     void handBack(TextScreen& screen) override;
@@ -30,6 +31,7 @@ private:
     static bool waitUntilWritable(int fd, void* display);
 
     int fd_ = -1;
+    WireFilter* wire_ = nullptr;
     TerminalRenderer renderer_;
     bool repaintRequested_ = false;
     bool gone_ = false;
