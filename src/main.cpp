@@ -40,6 +40,11 @@ using namespace briq;
 // qualifies, so the host reports one that passes.
 constexpr OsVersion kHostVersion{3, 30};
 
+// Endings before the form starts, each with a status of its own so that a script can tell
+// a broken settings file from a terminal that cannot show the form.
+constexpr int kSettingsBroken = 2;
+constexpr int kTerminalCannotShowForm = 3;
+
 // A terminal gone away ends the run as silently as a hang-up, and is told the same way; the
 // end of a redirected input is how a scripted run ends, and is not.
 std::string endingNote(const RunResult& result, bool inputIsConsole) {
@@ -58,7 +63,8 @@ std::string endingNote(const RunResult& result, bool inputIsConsole) {
     return "briq-req: " + note + "\n";
 }
 
-// A terminal that cannot place the cursor cannot show the form: say so before drawing.
+// A terminal that cannot place the cursor (a hard-copy one cannot either) cannot show the
+// form: say so before drawing.
 std::string cannotDrawNote(const TerminalCapabilities& capabilities) {
     const std::string found = capabilities.term.empty() ? "none" : capabilities.term;
     return "briq-req: the form needs a terminal with cursor addressing; TERM is " + found + "\n";
@@ -110,7 +116,7 @@ int main(int argc, char** argv) {
     const UploadSettingsResult settings = loadUploadSettings(".");
     if (!settings.ok()) {
         standardError.write("briq-req: " + settings.error + "\n");
-        return 2;
+        return kSettingsBroken;
     }
     if (!door.error.empty()) {
         standardError.write("briq-req: " + door.error + "\n");
@@ -127,7 +133,7 @@ int main(int argc, char** argv) {
     if (onSocket) takeSocket(door.socketFd);
     if (caller.hasPage() && !canDrawPage(capabilities)) {
         standardError.write(cannotDrawNote(capabilities));
-        return 2;
+        return kTerminalCannotShowForm;
     }
     signals::install({.handBack = handBackAll,
                       .handBackForStop = terminal_mode::handBackForStop,

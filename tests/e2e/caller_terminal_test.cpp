@@ -72,6 +72,18 @@ TEST(KeysFromAPipe, TheTerminalKeepsItsSignalKeysAndDoesNotEcho) {
     EXPECT_TRUE(terminalGivenBack(run));
 }
 
+// `slow-producer | briq-req`: nothing has come through the pipe yet, and still the page and
+// the first question are on the terminal at once; each later wait shows the page again.
+TEST(KeysFromAPipe, ThePageIsShownBeforeTheFirstKeyComes) {
+    FormSession session({.adjust = [](PtyOptions& o) { o.standardInputPipe = true; }});
+    ASSERT_TRUE(session.ask(1));
+    session.run.sendThroughPipe(sampleAnswers()[0] + "\r");
+    ASSERT_TRUE(session.run.waitForCursor(question(2).row, question(2).column)) << session.run.dump();
+    EXPECT_TRUE(session.run.waitForText(sampleAnswers()[0])) << session.run.dump();
+    session.run.sendSignal(SIGTERM);
+    EXPECT_EQ(session.run.waitForExit(), 128 + SIGTERM);
+}
+
 // `briq-req >&-`: descriptor 1 is taken by /dev/null before anything is opened, so the
 // transcript of a redirected output never reaches the terminal, where the page is.
 TEST(StandardOutputClosed, NoTranscriptReachesTheTerminal) {

@@ -185,17 +185,33 @@ INSTANTIATE_TEST_SUITE_P(Terms, TerminalTypes, ::testing::ValuesIn(kCases),
                                     (info.param.encoding == kUtf8 ? "_utf8" : "_cp437");
                          });
 
-// A terminal that cannot place the cursor gets nothing drawn: one line says why.
-TEST(TerminalTypesRefused, WithoutCursorAddressingNothingIsDrawn) {
+// A terminal that cannot place the cursor gets nothing drawn: one line says why, and the
+// exit status is the one kept for it. A hard-copy entry (tty33) prints on paper; its entry
+// loads, unlike the ones curses refuses outright.
+class TerminalTypesRefused : public ::testing::TestWithParam<std::pair<const char*, VtermEncoding>> {};
+
+TEST_P(TerminalTypesRefused, WithoutCursorAddressingNothingIsDrawn) {
+    const auto& [term, encoding] = GetParam();
     ScratchDirectory folder;
     std::filesystem::copy_file(BRIQ_SHIPPED_PICTURE, folder.file("briq-req.dat"));
-    PtyRun run(BRIQ_REQ_BINARY, {.directory = folder.path(), .environment = {"TERM=dumb"}});
-    EXPECT_NE(run.waitForExit(), 0);
+    PtyRun run(BRIQ_REQ_BINARY, {.directory = folder.path(),
+                                 .environment = {std::string("TERM=") + term},
+                                 .encoding = encoding});
+    EXPECT_EQ(run.waitForExit(), 3);
     EXPECT_EQ(run.received(), "");
     EXPECT_EQ(run.standardError(),
-              "briq-req: the form needs a terminal with cursor addressing; TERM is dumb\n");
+              std::string("briq-req: the form needs a terminal with cursor addressing; TERM is ") +
+                  term + "\n");
     EXPECT_FALSE(folder.exists("BRIQREQ.REQ"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Entries, TerminalTypesRefused,
+                         ::testing::Values(std::pair{"dumb", kUtf8}, std::pair{"glasstty", kUtf8},
+                                           std::pair{"tty33", kUtf8}, std::pair{"tty33", kCp437}),
+                         [](const auto& info) {
+                             return std::string(info.param.first) +
+                                    (info.param.second == kUtf8 ? "_utf8" : "_cp437");
+                         });
 
 }  // namespace
 }  // namespace briq::testing

@@ -313,6 +313,17 @@ void PtyRun::type(std::string_view bytes) {
     }
 }
 
+void PtyRun::sendThroughPipe(std::string_view bytes) {
+    while (!bytes.empty() && inputPipe_ >= 0) {
+        const ssize_t written = ::write(inputPipe_, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
 void PtyRun::typeSteadily(std::string_view bytes) {
     constexpr std::size_t kPiece = 1024;  // well inside a terminal's input queue
     while (!bytes.empty() && master_ >= 0) {

@@ -71,6 +71,8 @@ public:
     // input queue is full, so that neither side can block the other.
     void typeSteadily(std::string_view bytes);
     void typeFunctionKey(int number);
+    // Into the standard input pipe of a standardInputPipe run, as a slow producer sends.
+    void sendThroughPipe(std::string_view bytes);
 
     // Pump the program's output into the emulator until the condition holds or patience
     // runs out; they return whether it held.

@@ -13,7 +13,14 @@ namespace {
 constexpr std::uint8_t kNulStandsFor = 254;
 }  // namespace
 
-bool StreamKeys::keyWaiting(std::chrono::milliseconds) { return true; }
+// A pipe may have nothing yet: saying so lets the keyboard show the page before it waits.
+bool StreamKeys::keyWaiting(std::chrono::milliseconds patience) {
+    if (next_ < end_ || atEnd_ || events_.any()) return true;
+    const InputReadiness ready =
+        waitForInput(fd_, patience == kUntilKey ? std::nullopt : std::optional(patience));
+    events_.note(ready);
+    return ready.readable || events_.any();
+}
 
 bool StreamKeys::fill() {
     while (!atEnd_ && next_ == end_) {

@@ -12,7 +12,7 @@ class StreamKeys : public KeySource {
 public:
     explicit StreamKeys(int fd) : fd_(fd) {}
 
-    // Always true: the next byte, or the end of the input, is there to be read.
+    // Whether a byte or the end of the input can be read now (or within `patience`).
     bool keyWaiting(std::chrono::milliseconds patience) override;
     std::optional<KeyInput> nextInput() override;
     void discardTypeAhead() override;

@@ -33,14 +33,17 @@ bool flag(const char* name) { return tigetflag(name) > 0; }
 std::optional<TerminfoEntry> lookUpTerminfo(const std::string& term) {
     if (term.empty()) return std::nullopt;
     // With an error slot, setupterm reports a missing entry instead of printing and exiting;
-    // no descriptor, so it neither asks nor touches any terminal.
+    // no descriptor, so it neither asks nor touches any terminal. A hard-copy entry is
+    // found (error 1) but answered ERR, as curses cannot use it: it is loaded all the same.
     int error = 0;
-    if (setupterm(term.c_str(), -1, &error) != OK || error != 1) return std::nullopt;
+    setupterm(term.c_str(), -1, &error);
+    if (error != 1 || cur_term == nullptr) return std::nullopt;
     TERMINAL* loaded = cur_term;
     TerminfoEntry entry;
     entry.names = ttytype;
     entry.colours = tigetnum("colors") > 0 ? tigetnum("colors") : -1;
-    entry.ways.cursorAddressing = has("cup");
+    // A hard-copy terminal prints on paper and cannot go back to a place on it.
+    entry.ways.cursorAddressing = has("cup") && !flag("hc");
     entry.ways.relativeMoves = has("cuu") && has("cud") && has("cuf") && has("cub");
     entry.ways.columnAddress = has("hpa");
     entry.ways.backspaceLeft = is("cub1", "\b");
