@@ -44,6 +44,10 @@ constexpr OsVersion kHostVersion{3, 30};
 // a broken settings file from a terminal that cannot show the form.
 constexpr int kSettingsBroken = 2;
 constexpr int kTerminalCannotShowForm = 3;
+// A drop file or --connect that a door run cannot start with is told like broken settings;
+// a caller whose drop file says their terminal has no ANSI graphics has a status of its own.
+constexpr int kDoorStartBroken = 2;
+constexpr int kCallerWithoutAnsi = 4;
 
 // A terminal gone away ends the run as silently as a hang-up, and is told the same way; the
 // end of a redirected input is how a scripted run ends, and is not.
@@ -88,9 +92,6 @@ void tellAsciiCallerOn(const CallerTerminal& caller, bool onSocket) {
     terminal_mode::restore();
 }
 
-// The exit status of a run that refused a caller whose terminal cannot show the form.
-constexpr int kNoAnsiStatus = 3;
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -120,7 +121,7 @@ int main(int argc, char** argv) {
     }
     if (!door.error.empty()) {
         standardError.write("briq-req: " + door.error + "\n");
-        return 2;
+        return kDoorStartBroken;
     }
 
     const TerminalCapabilities capabilities =
@@ -128,7 +129,7 @@ int main(int argc, char** argv) {
     const CallerTerminal caller = onSocket ? socketCaller(door.socketFd) : findCallerTerminal();
     if (door.dropFile && !door.dropFile->ansi) {
         tellAsciiCallerOn(caller, onSocket);
-        return kNoAnsiStatus;
+        return kCallerWithoutAnsi;
     }
     if (onSocket) takeSocket(door.socketFd);
     if (caller.hasPage() && !canDrawPage(capabilities)) {
