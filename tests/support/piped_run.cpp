@@ -31,11 +31,13 @@ int statusOf(int raw) {
 
 }  // namespace
 
-PipedRun::PipedRun(const std::string& program, const std::string& directory) {
+PipedRun::PipedRun(const std::string& program, const std::string& directory,
+                   PipedOptions options) {
     // A run that has ended closes its end of the pipe; writing to it must not end the test.
     ::signal(SIGPIPE, SIG_IGN);
-    int in[2], err[2];
-    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
+    int in[2], err[2], out[2] = {-1, -1};
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0 ||
+        (options.keepOutput && ::pipe2(out, O_CLOEXEC) != 0))
         throw std::runtime_error("pipe failed");
     // Built before the fork: the child only makes system calls.
     std::vector<std::string> environment = {"LC_ALL=C.UTF-8", "PATH=/usr/bin:/bin",
@@ -44,7 +46,9 @@ PipedRun::PipedRun(const std::string& program, const std::string& directory) {
     for (std::string& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);
     std::string path = program;
-    char* argv[] = {path.data(), nullptr};
+    std::vector<char*> argv = {path.data()};
+    for (std::string& argument : options.arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
 
     pid_ = ::fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
@@ -52,10 +56,13 @@ PipedRun::PipedRun(const std::string& program, const std::string& directory) {
         ::setsid();  // no controlling terminal: nowhere to draw the page
         if (::dup2(in[0], STDIN_FILENO) < 0 || ::dup2(err[1], STDERR_FILENO) < 0)
             failInChild("dup2");
-        const int null = ::open("/dev/null", O_WRONLY);
+        const int null = options.keepOutput ? out[1] : ::open("/dev/null", O_WRONLY);
         if (null < 0 || ::dup2(null, STDOUT_FILENO) < 0) failInChild("/dev/null");
+        // dup2 onto itself keeps close-on-exec: clear it on the socket passed on.
+        if (options.inheritedFd >= 0 && ::fcntl(options.inheritedFd, F_SETFD, 0) != 0)
+            failInChild("inherited descriptor");
         if (::chdir(directory.c_str()) != 0) failInChild("chdir");
-        ::execve(argv[0], argv, envp.data());
+        ::execve(argv[0], argv.data(), envp.data());
         failInChild("execve");
     }
     ::close(in[0]);
@@ -63,6 +70,11 @@ PipedRun::PipedRun(const std::string& program, const std::string& directory) {
     input_ = in[1];
     error_ = err[0];
     ::fcntl(error_, F_SETFL, O_NONBLOCK);
+    if (options.keepOutput) {
+        ::close(out[1]);
+        output_ = out[0];
+        ::fcntl(output_, F_SETFL, O_NONBLOCK);
+    }
 }
 
 PipedRun::~PipedRun() {
@@ -72,6 +84,7 @@ PipedRun::~PipedRun() {
         ::waitpid(pid_, nullptr, 0);
     }
     if (error_ >= 0) ::close(error_);
+    if (output_ >= 0) ::close(output_);
 }
 
 void PipedRun::send(std::string_view bytes) {
@@ -114,11 +127,18 @@ const std::string& PipedRun::standardError() {
     return errorText_;
 }
 
+const std::string& PipedRun::standardOutput() {
+    drainError();
+    return outputText_;
+}
+
 void PipedRun::drainError() {
     char buffer[4096];
     ssize_t n;
     while ((n = ::read(error_, buffer, sizeof buffer)) > 0)
         errorText_.append(buffer, static_cast<std::size_t>(n));
+    while (output_ >= 0 && (n = ::read(output_, buffer, sizeof buffer)) > 0)
+        outputText_.append(buffer, static_cast<std::size_t>(n));
 }
 
 }  // namespace briq::testing

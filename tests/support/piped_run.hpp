@@ -8,12 +8,21 @@
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace briq::testing {
 
+// What a door's BBS software gives the run besides the pipe: arguments, the caller's socket
+// at the same descriptor number, and standard output kept to be read.
+struct PipedOptions {
+    std::vector<std::string> arguments;
+    int inheritedFd = -1;
+    bool keepOutput = false;  // otherwise standard output is /dev/null
+};
+
 class PipedRun {
 public:
-    PipedRun(const std::string& program, const std::string& directory);
+    PipedRun(const std::string& program, const std::string& directory, PipedOptions options = {});
     ~PipedRun();  // a run still going is killed
     PipedRun(const PipedRun&) = delete;
     PipedRun& operator=(const PipedRun&) = delete;
@@ -28,6 +37,9 @@ public:
     int waitForExit(std::chrono::milliseconds patience = std::chrono::milliseconds(5000));
     // Everything it wrote to standard error so far.
     const std::string& standardError();
+    // Everything it wrote to standard output so far (keepOutput).
+    const std::string& standardOutput();
+    pid_t pid() const { return pid_; }
 
 private:
     void drainError();
@@ -35,6 +47,8 @@ private:
     pid_t pid_ = -1;
     int input_ = -1;
     int error_ = -1;
+    int output_ = -1;
+    std::string outputText_;
     bool exited_ = false;
     int status_ = -1;
     std::string errorText_;
