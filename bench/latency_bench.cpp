@@ -1,7 +1,8 @@
 // Key-to-echo latency on a pseudo-terminal: the form typing an answer against a raw-mode
-// program that only writes each byte back, measured turn about in the same run so that the
-// machine's mood is the same for both; once as the scheduler likes, once with the benchmark
-// and both programs on one CPU, where every step of the way takes its turn on the same core.
+// program that waits as the form does (poll on its input and a wake-up pipe) and only
+// writes each byte back, measured turn about in the same run so that the machine's mood is
+// the same for both; once as the scheduler likes, once with the benchmark and both programs
+// on one CPU, where every step of the way takes its turn on the same core.
 // Where a process's code and data land (the addresses are random for every process) moves
 // one process's median by a tenth either way, so each is run as several processes and the
 // times of all of them count.
@@ -102,7 +103,7 @@ int round(int keys, std::optional<int> cpu) {
                            std::to_string(kProcesses) + ")",
             text, "", Verdict::info});
     std::snprintf(text, sizeof text, "median %.0f us, p95 %.0f us", echoMedian, echoTimes.at(0.95));
-    report({"latency", how + ": raw echo program, key to echo", text, "", Verdict::info});
+    report({"latency", how + ": polling echo program, key to echo", text, "", Verdict::info});
     const double over = formMedian / echoMedian;
     const double limit = cpu ? 1.2 : 1.5;
     report({"latency", how + ": form median / echo median", ratio(over) + " x",

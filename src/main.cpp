@@ -12,24 +12,22 @@
 #include "form/run_form.hpp"
 #include "host/door/ascii_caller.hpp"
 #include "host/door/caller_file.hpp"
-#include "host/door/door_socket.hpp"
 #include "host/door/door_start.hpp"
 #include "host/door/telnet_channel.hpp"
 #include "host/files/archive_folder.hpp"
+#include "host/files/posix_file_system.hpp"
+#include "host/files/settings_file.hpp"
+#include "host/keys/key_decoder.hpp"
+#include "host/keys/stream_keys.hpp"
+#include "host/keys/terminal_keys.hpp"
 #include "host/process/caller_terminal.hpp"
 #include "host/process/command_line.hpp"
 #include "host/process/fd_stream.hpp"
+#include "host/process/terminal_owner.hpp"
 #include "host/terminal/headless_display.hpp"
-#include "host/process/idle_limit.hpp"
-#include "host/keys/key_decoder.hpp"
-#include "host/files/posix_file_system.hpp"
-#include "host/files/settings_file.hpp"
-#include "host/process/signals.hpp"
-#include "host/keys/stream_keys.hpp"
 #include "host/terminal/terminal_capabilities.hpp"
 #include "host/terminal/terminal_display.hpp"
-#include "host/keys/terminal_keys.hpp"
-#include "host/process/terminal_mode.hpp"
+#include "host/terminal/terminal_renderer.hpp"
 #include "run/failure.hpp"
 
 namespace {
@@ -51,10 +49,10 @@ constexpr int kCallerWithoutAnsi = 4;
 
 // A terminal gone away ends the run as silently as a hang-up, and is told the same way; the
 // end of a redirected input is how a scripted run ends, and is not.
-std::string endingNote(const RunResult& result, bool inputIsConsole) {
+std::string endingNote(const RunResult& result, bool inputIsConsole, const IdleLimit& idleLimit) {
     std::string note;
-    if (idle_limit::expired())
-        note = idle_limit::expiryNote();
+    if (idleLimit.expired())
+        note = idleLimit.expiryNote();
     else if (result.ending == RunEnding::failureTrapped)
         note = std::string(failureText(result.failureNumber));
     else if (result.ending == RunEnding::interrupted && result.signal != 0)
@@ -74,22 +72,17 @@ std::string cannotDrawNote(const TerminalCapabilities& capabilities) {
     return "briq-req: the form needs a terminal with cursor addressing; TERM is " + found + "\n";
 }
 
-// Every ending gives back what the run took: the terminals' modes, and a BBS's socket.
-void handBackAll() noexcept {
-    terminal_mode::restore();
-    giveSocketBack();
-}
-
 // A caller without ANSI graphics gets plain lines where the page would go, sent as they are
 // (no output processing adds a CR), and the terminal as it was.
-void tellAsciiCallerOn(const CallerTerminal& caller, bool onSocket) {
+void tellAsciiCallerOn(TerminalOwner& terminal, bool onSocket, int errorFd) {
+    const CallerTerminal& caller = terminal.caller();
     if (onSocket || !caller.hasPage()) {
         tellAsciiCaller(onSocket ? caller.writeFd : STDOUT_FILENO);
         return;
     }
-    terminal_mode::takeOver({-1, caller.pageFd, caller.writeFd}, {});
+    terminal.takeOver({}, errorFd);
     tellAsciiCaller(caller.writeFd);
-    terminal_mode::restore();
+    terminal.handBack();
 }
 
 }  // namespace
@@ -126,22 +119,17 @@ int main(int argc, char** argv) {
 
     const TerminalCapabilities capabilities =
         onSocket ? socketCallerCapabilities() : capabilitiesFromEnvironment();
-    const CallerTerminal caller = onSocket ? socketCaller(door.socketFd) : findCallerTerminal();
+    TerminalOwner terminal(onSocket ? socketCaller(door.socketFd) : findCallerTerminal());
+    const CallerTerminal& caller = terminal.caller();
     if (door.dropFile && !door.dropFile->ansi) {
-        tellAsciiCallerOn(caller, onSocket);
+        tellAsciiCallerOn(terminal, onSocket, errorFd);
         return kCallerWithoutAnsi;
     }
-    if (onSocket) takeSocket(door.socketFd);
     if (caller.hasPage() && !canDrawPage(capabilities)) {
         standardError.write(cannotDrawNote(capabilities));
         return kTerminalCannotShowForm;
     }
-    signals::install({.handBack = handBackAll,
-                      .handBackForStop = terminal_mode::handBackForStop,
-                      .retake = terminal_mode::retakeAfterStop,
-                      .errorFd = errorFd});
-    terminal_mode::takeOver({caller.keysFd, caller.pageFd, caller.writeFd},
-                            terminal_mode::restoreSequenceFor(capabilities));
+    terminal.takeOver(handBackSequenceFor(capabilities), errorFd);
 
     TextScreen screen({.outputRedirected = !outputIsConsole,
                        .inputRedirected = !inputIsConsole,
@@ -151,11 +139,11 @@ int main(int argc, char** argv) {
     if (door.telnet) telnet = std::make_unique<TelnetChannel>();
     std::unique_ptr<Display> display;
     if (caller.hasPage())
-        display = std::make_unique<TerminalDisplay>(caller.writeFd, capabilities, telnet.get());
+        display = std::make_unique<TerminalDisplay>(terminal, capabilities, telnet.get());
     else
         display = std::make_unique<HeadlessDisplay>();
 
-    if (settings.settings.idleMinutes) idle_limit::set(*settings.settings.idleMinutes);
+    if (settings.settings.idleMinutes) terminal.setIdleLimit(*settings.settings.idleMinutes);
 
     // The key source hands the keyboard its bells and resizes as inputs; the keyboard rings
     // the page and has the display repaint it.
@@ -163,12 +151,9 @@ int main(int argc, char** argv) {
     if (caller.keysFromTerminal()) {
         const KeyDecoder::Options options{capabilities.utf8,
                                           escDelayFromEnvironment(std::getenv("ESCDELAY"))};
-        // Read through a description of its own, which signals may make non-blocking: a
-        // wait for keys then sleeps in read alone, a system call less per key than a poll.
-        if (caller.readFd != caller.keysFd) signals::interruptReadsOn(caller.readFd);
-        keys = std::make_unique<TerminalKeys>(caller.readFd, options, telnet.get());
+        keys = std::make_unique<TerminalKeys>(terminal, options, telnet.get());
     } else {
-        keys = std::make_unique<StreamKeys>(STDIN_FILENO);
+        keys = std::make_unique<StreamKeys>(terminal);
     }
     Keyboard keyboard(screen, *keys, *display);
 
@@ -184,8 +169,8 @@ int main(int argc, char** argv) {
     host.archive = archive.get();
     const RunResult result = runForm(host);
 
-    handBackAll();
-    standardError.write(endingNote(result, inputIsConsole));
+    terminal.handBack();
+    standardError.write(endingNote(result, inputIsConsole, terminal.idleLimit()));
     if (!result.archiveFault.empty()) standardError.write("briq-req: " + result.archiveFault + "\n");
     return exitStatusFor(result);
 }

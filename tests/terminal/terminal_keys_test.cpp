@@ -9,10 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "host/keys/terminal_keys.hpp"
+#include "host/process/terminal_owner.hpp"
 
 namespace briq::testing {
 namespace {
@@ -24,8 +26,10 @@ protected:
     void SetUp() override {
         ASSERT_EQ(::pipe2(ends_, O_CLOEXEC), 0);
         ::fcntl(ends_[1], F_SETFL, O_NONBLOCK);
+        owner_.emplace(CallerTerminal{.keysFd = ends_[0], .keysAreTerminal = true});
     }
     void TearDown() override {
+        owner_.reset();
         ::close(ends_[0]);
         ::close(ends_[1]);
     }
@@ -37,9 +41,10 @@ protected:
         ::ioctl(ends_[0], FIONREAD, &count);
         return count;
     }
-    TerminalKeys keys() { return TerminalKeys(ends_[0], KeyDecoder::Options{}); }
+    TerminalKeys keys() { return TerminalKeys(*owner_, KeyDecoder::Options{}); }
 
     int ends_[2] = {-1, -1};
+    std::optional<TerminalOwner> owner_;  // the pipe as the caller's keys, nothing taken over
 };
 
 TEST_F(KeyPipe, ReadsOnlyAsFastAsTheKeysAreTaken) {

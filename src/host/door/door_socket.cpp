@@ -10,17 +10,12 @@
 
 #include <cerrno>
 #include <charconv>
-#include <csignal>
 #include <cstring>
 #include <optional>
 
 namespace briq {
 
 namespace {
-
-// Plain statics, read by a signal handler.
-volatile std::sig_atomic_t takenFd = -1;
-int takenFlags = 0;
 
 bool isLoopback(const sockaddr* address) {
     if (address->sa_family == AF_INET) {
@@ -103,22 +98,6 @@ Connection connectBack(std::string_view target) {
     ::freeaddrinfo(found);
     if (connection.fd < 0 && connection.error.empty()) connection.error = named + ": cannot connect";
     return connection;
-}
-
-void takeSocket(int fd) {
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0) return;
-    takenFlags = flags;
-    takenFd = fd;
-    ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
-}
-
-void giveSocketBack() noexcept {
-    const int savedErrno = errno;
-    const int fd = takenFd;
-    takenFd = -1;
-    if (fd >= 0) ::fcntl(fd, F_SETFL, takenFlags);
-    errno = savedErrno;
 }
 
 }  // namespace briq

@@ -21,10 +21,4 @@ struct Connection {
 // loopback addresses are taken: a door has no business calling out.
 Connection connectBack(std::string_view target);
 
-// The run writes the socket without blocking, so that a caller whose link stalled never
-// holds the node: the socket is switched to non-blocking mode for the run and put back as it
-// was on every ending, since the BBS software shares it and goes on with it after the door.
-void takeSocket(int fd);
-void giveSocketBack() noexcept;  // async-signal-safe; idempotent
-
 }  // namespace briq

@@ -50,7 +50,7 @@ DoorStart startDoor(int argc, const char* const* argv) {
 TerminalCapabilities socketCallerCapabilities() { return capabilitiesFrom(nullptr, nullptr, nullptr); }
 
 CallerTerminal socketCaller(int fd) {
-    return CallerTerminal{.pageFd = fd, .writeFd = fd, .keysFd = fd, .readFd = fd};
+    return CallerTerminal{.keysFd = fd, .keysAreTerminal = true, .pageFd = fd, .writeFd = fd};
 }
 
 }  // namespace briq

@@ -4,7 +4,8 @@
 
 #include <cerrno>
 
-#include "host/keys/input_wait.hpp"
+#include "host/process/monotonic_clock.hpp"
+#include "host/process/terminal_owner.hpp"
 
 namespace briq {
 
@@ -13,18 +14,20 @@ namespace {
 constexpr std::uint8_t kNulStandsFor = 254;
 }  // namespace
 
+StreamKeys::StreamKeys(TerminalOwner& owner) : owner_(owner), fd_(owner.keysFd()) {}
+
 // A pipe may have nothing yet: saying so lets the keyboard show the page before it waits.
 bool StreamKeys::keyWaiting(std::chrono::milliseconds patience) {
     if (next_ < end_ || atEnd_ || events_.any()) return true;
-    const InputReadiness ready =
-        waitForInput(fd_, patience == kUntilKey ? std::nullopt : std::optional(patience));
+    const InputReadiness ready = owner_.waitForKeys(
+        true, patience == kUntilKey ? std::nullopt : std::optional(patience));
     events_.note(ready);
     return ready.readable || events_.any();
 }
 
 bool StreamKeys::fill() {
     while (!atEnd_ && next_ == end_) {
-        const InputReadiness ready = waitForInput(fd_, std::nullopt);
+        const InputReadiness ready = owner_.waitForKeys(true, std::nullopt);
         events_.note(ready);
         if (events_.any()) return false;
         if (!ready.readable) continue;
@@ -55,7 +58,7 @@ void StreamKeys::discardTypeAhead() {
 void StreamKeys::waitQuietly(std::chrono::milliseconds duration) {
     const auto until = monotonicNow() + duration;
     for (auto left = duration; left.count() > 0; left = until - monotonicNow())
-        events_.note(waitForInput(-1, left));
+        events_.note(owner_.waitForKeys(false, left));
 }
 
 }  // namespace briq

@@ -4,13 +4,16 @@
 #include <array>
 
 #include "console/ports.hpp"
-#include "host/keys/input_wait.hpp"
+#include "host/keys/wait_events.hpp"
 
 namespace briq {
 
+class TerminalOwner;
+
 class StreamKeys : public KeySource {
 public:
-    explicit StreamKeys(int fd) : fd_(fd) {}
+    // Bytes read from the owner's keys descriptor; every wait is the owner's.
+    explicit StreamKeys(TerminalOwner& owner);
 
     // Whether a byte or the end of the input can be read now (or within `patience`).
     bool keyWaiting(std::chrono::milliseconds patience) override;
@@ -22,6 +25,7 @@ public:
 private:
     bool fill();
 
+    TerminalOwner& owner_;
     int fd_;
     std::array<std::uint8_t, 4096> buffer_{};
     std::size_t next_ = 0;

@@ -7,18 +7,16 @@
 #include <array>
 #include <cerrno>
 
-#include "host/process/idle_limit.hpp"
-#include "host/keys/input_wait.hpp"
-#include "host/process/signals.hpp"
-#include "host/process/terminal_mode.hpp"
+#include "host/process/monotonic_clock.hpp"
+#include "host/process/terminal_owner.hpp"
 #include "run/run_end.hpp"
 
 namespace briq {
 
 using std::chrono::milliseconds;
 
-TerminalKeys::TerminalKeys(int fd, KeyDecoder::Options options, WireFilter* wire)
-    : fd_(fd), wire_(wire), decoder_(options) {}
+TerminalKeys::TerminalKeys(TerminalOwner& owner, KeyDecoder::Options options, WireFilter* wire)
+    : owner_(owner), fd_(owner.keysFd()), wire_(wire), decoder_(options) {}
 
 namespace {
 
@@ -44,7 +42,7 @@ const KeyInput* TerminalKeys::nextDecoded() {
 // went through its normal mode, which turned each Enter into a line feed: they are the keys
 // that were typed, so those line feeds are Enter again.
 void TerminalKeys::undoCookedEnter(std::span<std::uint8_t> bytes) {
-    if (const std::size_t counted = terminal_mode::takeCookedBytes(); counted > 0)
+    if (const std::size_t counted = owner_.takeCookedBytes(); counted > 0)
         cookedLeft_ = counted;
     const std::size_t cooked = std::min(cookedLeft_, bytes.size());
     for (std::uint8_t& byte : bytes.first(cooked))
@@ -83,16 +81,9 @@ std::optional<milliseconds> TerminalKeys::untilDeadline(std::optional<millisecon
 
 void TerminalKeys::waitOnce(std::optional<milliseconds> timeout) {
     drainedByLastRead_ = false;
-    // Waiting for keys and nothing else (no Esc pending, no idle limit, no signal to take):
-    // the read alone waits, and a signal cuts it short.
-    if (!timeout && !decoder_.deadline() && !inputWaiting() && !idle_limit::capWait(timeout) &&
-        signals::readMayBlock(fd_)) {
-        readAvailable();
-        return;
-    }
     // The terminal is read only when the inputs read before are all taken (input as fast as
-    // the editor takes it); until then only a signal can end the wait.
-    const InputReadiness ready = waitForInput(inputWaiting() ? -1 : fd_, untilDeadline(timeout));
+    // the editor takes it); until then only a signal or a deadline can end the wait.
+    const InputReadiness ready = owner_.waitForKeys(!inputWaiting(), untilDeadline(timeout));
     if (ready.readable) readAvailable();
     events_.note(ready);
 }
@@ -104,8 +95,8 @@ bool TerminalKeys::keyWaiting(milliseconds patience) {
         return false;
     }
     if (patience == milliseconds::max()) {
-        // Until an input comes: poll without a timeout (but for a pending Esc), so the wait
-        // wakes the process for nothing else.
+        // Until an input comes: no timeout of its own, only what is due (a pending Esc, the
+        // owner's deadlines), so the wait wakes the process for nothing else.
         while (!inputWaiting()) waitOnce(std::nullopt);
         return true;
     }
@@ -136,7 +127,7 @@ std::optional<KeyInput> TerminalKeys::nextInput() {
 
 void TerminalKeys::discardTypeAhead() {
     ::tcflush(fd_, TCIFLUSH);
-    terminal_mode::takeCookedBytes();
+    owner_.takeCookedBytes();
     cookedLeft_ = 0;
     waitOnce(milliseconds{0});
     events_.discardBreak();

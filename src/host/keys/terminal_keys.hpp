@@ -6,16 +6,19 @@
 #include <span>
 
 #include "console/ports.hpp"
-#include "host/keys/input_wait.hpp"
 #include "host/keys/key_decoder.hpp"
+#include "host/keys/wait_events.hpp"
 #include "host/process/wire_filter.hpp"
 
 namespace briq {
 
+class TerminalOwner;
+
 class TerminalKeys : public KeySource {
 public:
-    // A socket door's `wire`, when set, takes its protocol out of every read.
-    TerminalKeys(int fd, KeyDecoder::Options options, WireFilter* wire = nullptr);
+    // Keys read from the owner's keys descriptor; every wait is the owner's. A socket
+    // door's `wire`, when set, takes its protocol out of every read.
+    TerminalKeys(TerminalOwner& owner, KeyDecoder::Options options, WireFilter* wire = nullptr);
 
     bool keyWaiting(std::chrono::milliseconds patience) override;
     std::optional<KeyInput> nextInput() override;
@@ -35,6 +38,7 @@ private:
     std::optional<std::chrono::milliseconds> untilDeadline(
         std::optional<std::chrono::milliseconds> limit) const;
 
+    TerminalOwner& owner_;
     int fd_;
     WireFilter* wire_ = nullptr;
     std::size_t cookedLeft_ = 0;  // bytes still to read that the terminal read in normal mode

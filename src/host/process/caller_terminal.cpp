@@ -28,8 +28,6 @@ int ownDescriptionOf(int fd, int flags) {
 
 int nonBlockingWriterFor(int fd) { return ownDescriptionOf(fd, O_WRONLY | O_NONBLOCK); }
 
-int privateReaderFor(int fd) { return ownDescriptionOf(fd, O_RDONLY); }
-
 void openClosedStandardDescriptors() {
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
         if (isOpen(fd)) continue;
@@ -43,11 +41,7 @@ void openClosedStandardDescriptors() {
 }
 
 CallerTerminal findCallerTerminal() {
-    CallerTerminal found;
-    if (::isatty(STDIN_FILENO) == 1) {
-        found.keysFd = STDIN_FILENO;
-        found.readFd = privateReaderFor(STDIN_FILENO);
-    }
+    CallerTerminal found{.keysFd = STDIN_FILENO, .keysAreTerminal = ::isatty(STDIN_FILENO) == 1};
     if (::isatty(STDOUT_FILENO) == 1)
         found.pageFd = STDOUT_FILENO;
     else if (found.keysFromTerminal())

@@ -8,11 +8,11 @@
 namespace briq {
 
 struct CallerTerminal {
-    int pageFd = -1;        // where the page is drawn; -1: headless
-    int writeFd = -1;       // pageFd's terminal opened apart, non-blocking; else pageFd
-    int keysFd = -1;        // standard input when it is a terminal; else -1
-    int readFd = -1;        // keysFd's terminal opened apart for reading; else keysFd
-    bool keysFromTerminal() const { return keysFd >= 0; }
+    int keysFd = -1;               // where keys are read: standard input, terminal or not
+    bool keysAreTerminal = false;  // and whether it is a terminal
+    int pageFd = -1;               // where the page is drawn; -1: headless
+    int writeFd = -1;              // pageFd's terminal opened apart, non-blocking; else pageFd
+    bool keysFromTerminal() const { return keysAreTerminal; }
     bool hasPage() const { return pageFd >= 0; }
 };
 
@@ -21,10 +21,6 @@ struct CallerTerminal {
 // shell or BBS also uses) to non-blocking; `fd` itself when it is no terminal or cannot be
 // opened again.
 int nonBlockingWriterFor(int fd);
-
-// A description of the terminal on `fd` of its own for reading, whose blocking mode the run
-// may switch; `fd` itself when it is no terminal or cannot be opened again.
-int privateReaderFor(int fd);
 
 // Opens /dev/null on whichever of descriptors 0, 1 and 2 is closed, so that no later open
 // (the controlling terminal, the request file) takes its place. First thing in main.

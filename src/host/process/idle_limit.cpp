@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "host/keys/input_wait.hpp"
 #include "run/run_end.hpp"
 
 namespace briq {
@@ -15,17 +14,6 @@ namespace {
 constexpr milliseconds kBellBefore{60'000};
 // Beyond any run a caller could sit through, and far inside the clock's range.
 constexpr double kLongestMinutes = 1e7;
-
-struct RunLimit {
-    double minutes = 0;
-    std::optional<IdleTimer> timer;
-    bool expired = false;
-};
-
-RunLimit& runLimit() {
-    static RunLimit limit;
-    return limit;
-}
 
 }  // namespace
 
@@ -53,45 +41,38 @@ milliseconds IdleTimer::untilDue(milliseconds now) const {
     return std::max(milliseconds{0}, next - now);
 }
 
-namespace idle_limit {
-
-void set(double minutes) {
+void IdleLimit::set(double minutes, milliseconds now) {
     const double bounded = std::min(minutes, kLongestMinutes);
     const milliseconds limit{static_cast<long long>(bounded * 60'000.0)};
-    runLimit() = {minutes, IdleTimer(limit, monotonicNow()), false};
+    minutes_ = minutes;
+    timer_.emplace(limit, now);
+    expired_ = false;
 }
 
-std::optional<milliseconds> capWait(std::optional<milliseconds> timeout) {
-    const RunLimit& limit = runLimit();
-    if (!limit.timer) return timeout;
-    const milliseconds due = limit.timer->untilDue(monotonicNow());
-    return timeout ? std::min(*timeout, due) : due;
+std::optional<milliseconds> IdleLimit::untilDue(milliseconds now) const {
+    if (!timer_) return std::nullopt;
+    return timer_->untilDue(now);
 }
 
-bool afterWait(bool inputCame) {
-    RunLimit& limit = runLimit();
-    if (!limit.timer) return false;
+bool IdleLimit::afterWait(bool inputCame, milliseconds now) {
+    if (!timer_) return false;
     if (inputCame) {
-        limit.timer->inputCame(monotonicNow());
+        timer_->inputCame(now);
         return false;
     }
-    const IdleTimer::Due due = limit.timer->due(monotonicNow());
+    const IdleTimer::Due due = timer_->due(now);
     if (due == IdleTimer::Due::expired) {
-        limit.expired = true;
-        limit.timer.reset();  // the end of the run waits for nobody
+        expired_ = true;
+        timer_.reset();  // the end of the run waits for nobody
         throw RunInterrupted{RunInterrupted::Cause::idle};
     }
     return due == IdleTimer::Due::bell;
 }
 
-bool expired() { return runLimit().expired; }
-
-std::string expiryNote() {
-    const double minutes = runLimit().minutes;
+std::string IdleLimit::expiryNote() const {
     char number[32];
-    std::snprintf(number, sizeof number, "%g", minutes);
-    return std::string("no key came for ") + number + (minutes == 1 ? " minute" : " minutes");
+    std::snprintf(number, sizeof number, "%g", minutes_);
+    return std::string("no key came for ") + number + (minutes_ == 1 ? " minute" : " minutes");
 }
 
-}  // namespace idle_limit
 }  // namespace briq

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "host/process/deadline.hpp"
+
 namespace briq {
 
 // The count itself, with the time passed in, so that it can be tested without waiting.
@@ -30,18 +32,23 @@ private:
     bool bellRung_ = false;
 };
 
-// The limit of this run, set once by main before the first wait.
-namespace idle_limit {
+// The limit of a run, as a deadline of its waits. Until it is set nothing is due.
+class IdleLimit final : public Deadline {
+public:
+    void set(double minutes, milliseconds now);
 
-void set(double minutes);
-// A wait's timeout, shortened so that the wait wakes up when something is due.
-std::optional<std::chrono::milliseconds> capWait(std::optional<std::chrono::milliseconds> timeout);
-// After a wait: input restarts the count; otherwise the bell may be due (true: the key
-// source hands it to the keyboard), or the limit ends the run as when the terminal goes away
-// (RunInterrupted with the cause idle).
-bool afterWait(bool inputCame);
-bool expired();  // whether the limit ended the run
-std::string expiryNote();  // "no key came for 10 minutes"
+    std::optional<milliseconds> untilDue(milliseconds now) const override;
+    // Input restarts the count; otherwise the bell may be due, or the limit ends the run as
+    // when the terminal goes away (RunInterrupted with the cause idle).
+    bool afterWait(bool inputCame, milliseconds now) override;
 
-}  // namespace idle_limit
+    bool expired() const { return expired_; }  // whether the limit ended the run
+    std::string expiryNote() const;             // "no key came for 10 minutes"
+
+private:
+    double minutes_ = 0;
+    std::optional<IdleTimer> timer_;
+    bool expired_ = false;
+};
+
 }  // namespace briq

@@ -8,22 +8,25 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/process/terminal_modes.hpp"
+
 namespace briq::signals {
 
 namespace {
 
-std::atomic<bool> breakNoted{false};
-std::atomic<bool> resizeNoted{false};
-std::atomic<int> endingNoted{0};
-int wakePipe[2] = {-1, -1};
-TerminalHooks terminalHooks;
-// Set with each wake-up byte, cleared when they are read: a signal not taken yet.
-std::atomic<bool> wakePending{false};
-// The descriptor a wait may sleep on in read(2), its own flags, and whether a signal
-// switched it to non-blocking since.
-std::atomic<int> readFd{-1};
-int readFdFlags = 0;
-std::atomic<bool> readFdNonBlocking{false};
+// The process-wide state of the run, all of it here: a signal handler has no object to be
+// handed, so what it writes (the notes, the wake-up byte) and what it reads (the terminal's
+// modes to hand back, where its line goes) can only live in static storage. Everything else
+// of the terminal is held by its owner and passed on explicitly.
+struct HandlerState {
+    std::atomic<bool> breakNoted{false};
+    std::atomic<bool> resizeNoted{false};
+    std::atomic<int> endingNoted{0};
+    int wakePipe[2] = {-1, -1};
+    std::atomic<TerminalModes*> modes{nullptr};
+    int errorFd = 2;  // where a fatal signal's line goes
+};
+HandlerState state;
 
 struct FatalSignal {
     int number;
@@ -42,34 +45,29 @@ constexpr FatalSignal kFatalSignals[] = {
 
 void wake() {
     const int saved = errno;
-    wakePending = true;
     const char byte = 0;
-    [[maybe_unused]] ssize_t ignored = ::write(wakePipe[1], &byte, 1);
-    if (const int fd = readFd.load(); fd >= 0) {
-        readFdNonBlocking = true;
-        ::fcntl(fd, F_SETFL, readFdFlags | O_NONBLOCK);
-    }
+    [[maybe_unused]] ssize_t ignored = ::write(state.wakePipe[1], &byte, 1);
     errno = saved;
 }
 
 void onSignal(int number) {
     switch (number) {
         case SIGINT:
-            breakNoted = true;
+            state.breakNoted = true;
             break;
         case SIGWINCH:
-            resizeNoted = true;
+            state.resizeNoted = true;
             break;
         default: {
             int none = 0;
-            endingNoted.compare_exchange_strong(none, number);
+            state.endingNoted.compare_exchange_strong(none, number);
         }
     }
     wake();
 }
 
 void writeError(const char* text) {
-    [[maybe_unused]] ssize_t ignored = ::write(terminalHooks.errorFd, text, std::strlen(text));
+    [[maybe_unused]] ssize_t ignored = ::write(state.errorFd, text, std::strlen(text));
 }
 
 const char* nameOf(int number) {
@@ -79,7 +77,7 @@ const char* nameOf(int number) {
 }
 
 void onFatalSignal(int number) {
-    if (terminalHooks.handBack) terminalHooks.handBack();
+    if (TerminalModes* modes = state.modes.load()) modes->restore();
     // Only write(2): nothing here may allocate or take a lock.
     writeError("briq-req: ended by ");
     writeError(nameOf(number));
@@ -106,14 +104,14 @@ void handle(int number, void (*handler)(int), int flags = SA_RESTART) {
 }
 
 void onContinue(int) {
-    if (terminalHooks.retake) terminalHooks.retake();
-    resizeNoted = true;  // whatever the terminal showed meanwhile, the page is painted whole
+    if (TerminalModes* modes = state.modes.load()) modes->retakeAfterStop();
+    state.resizeNoted = true;  // whatever the terminal showed meanwhile, the page is painted whole
     wake();
 }
 
 void onStop(int) {
     const int saved = errno;
-    if (terminalHooks.handBackForStop) terminalHooks.handBackForStop();
+    if (TerminalModes* modes = state.modes.load()) modes->handBackForStop();
     // Stop for real: the default action, unblocked just long enough to take effect.
     ::signal(SIGTSTP, SIG_DFL);
     sigset_t only;
@@ -130,11 +128,12 @@ void onStop(int) {
 
 }  // namespace
 
-void install(TerminalHooks hooks) {
-    if (wakePipe[0] < 0 && ::pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-        wakePipe[0] = wakePipe[1] = -1;
+void install(TerminalModes& modes, int errorFd) {
+    if (state.wakePipe[0] < 0 && ::pipe2(state.wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        state.wakePipe[0] = state.wakePipe[1] = -1;
     }
-    terminalHooks = hooks;
+    state.modes = &modes;
+    state.errorFd = errorFd;
     for (int number : {SIGINT, SIGWINCH, SIGHUP, SIGTERM}) handle(number, onSignal);
     handle(SIGPIPE, SIG_IGN);
     handle(SIGXFSZ, SIG_IGN);  // a file too large is a failed write, not a killed run
@@ -144,35 +143,23 @@ void install(TerminalHooks hooks) {
     handle(SIGCONT, onContinue);
 }
 
-int wakeDescriptor() { return wakePipe[0]; }
+void forgetTerminal() noexcept { state.modes = nullptr; }
 
-void interruptReadsOn(int fd) {
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0) return;
-    readFdFlags = flags & ~O_NONBLOCK;
-    readFd = fd;
-}
-
-bool readMayBlock(int fd) {
-    if (fd < 0 || fd != readFd.load()) return false;
-    // Blocking again before the look at what is pending: a signal after the look switches
-    // the descriptor back, and the read returns at once.
-    if (readFdNonBlocking.exchange(false)) ::fcntl(fd, F_SETFL, readFdFlags);
-    return !wakePending.load();
-}
+int wakeDescriptor() { return state.wakePipe[0]; }
 
 Noted take() {
     // One wake-up byte per signal; more than this many leave the pipe readable, and the next
     // wait comes back here at once.
     char drain[64];
-    wakePending = false;  // before the read: a signal after it writes a byte of its own
-    if (wakePipe[0] >= 0 && ::read(wakePipe[0], drain, sizeof drain) == sizeof drain)
-        wakePending = true;
-    Noted noted{breakNoted.exchange(false), resizeNoted.exchange(false), endingNoted.load()};
+    if (state.wakePipe[0] >= 0) {
+        [[maybe_unused]] ssize_t ignored = ::read(state.wakePipe[0], drain, sizeof drain);
+    }
+    Noted noted{state.breakNoted.exchange(false), state.resizeNoted.exchange(false),
+                state.endingNoted.load()};
     if (noted.ending != 0) wake();
     return noted;
 }
 
-int endingSignal() { return endingNoted.load(); }
+int endingSignal() { return state.endingNoted.load(); }
 
 }  // namespace briq::signals

@@ -1,52 +1,67 @@
 #include "host/terminal/terminal_display.hpp"
 
-#include <poll.h>
-#include <unistd.h>
+#include <sys/ioctl.h>
 
-#include <cerrno>
+#include <chrono>
 #include <utility>
 
 #include "console/text_screen.hpp"
-#include "host/process/signals.hpp"
-#include "host/process/terminal_mode.hpp"
+#include "host/process/terminal_owner.hpp"
 #include "host/process/write_all.hpp"
 
 namespace briq {
 
-TerminalDisplay::TerminalDisplay(int fd, TerminalCapabilities capabilities, WireFilter* wire)
-    : fd_(fd), wire_(wire), renderer_(std::move(capabilities), terminal_mode::windowSize(fd)) {}
+namespace {
+
+// The terminal's size; 80 x 25 when it cannot be asked or answers 0.
+TerminalSize windowSize(int fd) {
+    TerminalSize size;
+    winsize ws{};
+    if (ioctl(fd, TIOCGWINSZ, &ws) != 0) return size;
+    if (ws.ws_row != 0) size.rows = ws.ws_row;
+    if (ws.ws_col != 0) size.columns = ws.ws_col;
+    return size;
+}
+
+}  // namespace
+
+TerminalDisplay::TerminalDisplay(TerminalOwner& owner, TerminalCapabilities capabilities,
+                                 WireFilter* wire)
+    : owner_(owner),
+      fd_(owner.pageWriteFd()),
+      wire_(wire),
+      renderer_(std::move(capabilities), windowSize(fd_)) {}
 
 void TerminalDisplay::present(TextScreen& screen) {
     int bells = screen.takeBells();
     if (fd_ < 0 || gone_) return;
-    if (std::exchange(repaintRequested_, false)) renderer_.resize(terminal_mode::windowSize(fd_));
+    if (std::exchange(repaintRequested_, false)) renderer_.resize(windowSize(fd_));
     bool takingOver = !renderer_.tookOver();
     std::string bytes = renderer_.present(screen, bells);
     // Before the first byte goes out, so that a fatal signal during the write still puts
     // the terminal's modes back.
-    if (takingOver && renderer_.tookOver()) terminal_mode::noteScreenTakenOver();
+    if (takingOver && renderer_.tookOver()) owner_.noteScreenTakenOver();
     send(bytes);
 }
 
 void TerminalDisplay::handBack(TextScreen& screen) {
     int bells = screen.takeBells();
     if (fd_ < 0 || gone_) return;
-    if (std::exchange(repaintRequested_, false)) renderer_.resize(terminal_mode::windowSize(fd_));
+    if (std::exchange(repaintRequested_, false)) renderer_.resize(windowSize(fd_));
     send(renderer_.handBack(screen, bells));
-    terminal_mode::noteScreenHandedBack();
+    owner_.noteScreenHandedBack();
 }
 
 // The terminal takes no more for now (a slow line, or a caller who stopped reading): wait
 // for it, in slices, so that once the run is told to end (SIGTERM, SIGHUP) a terminal
 // nobody reads gets only a moment more and never holds the ending up.
-bool TerminalDisplay::waitUntilWritable(int fd, void* display) {
-    constexpr int kSlice = 250;  // ms
+bool TerminalDisplay::waitUntilWritable(int, void* display) {
+    constexpr std::chrono::milliseconds kSlice{250};
     auto& self = *static_cast<TerminalDisplay*>(display);
-    const bool ending = signals::endingSignal() != 0;
-    pollfd out{fd, POLLOUT, 0};
-    const int ready = ::poll(&out, 1, kSlice);
-    if (ready < 0 && errno != EINTR) self.gone_ = true;
-    if (ready == 0 && ending) self.gone_ = true;
+    const bool ending = self.owner_.endingSignalled();
+    const OutputWait waited = self.owner_.waitForOutput(kSlice);
+    if (waited == OutputWait::failed) self.gone_ = true;
+    if (waited == OutputWait::full && ending) self.gone_ = true;
     return !self.gone_;
 }
 

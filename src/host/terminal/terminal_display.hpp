@@ -10,12 +10,16 @@
 
 namespace briq {
 
+class TerminalOwner;
+
 class TerminalDisplay final : public Display {
 public:
-    // The terminal open on fd, for writing (best a description of its own in non-blocking
-    // mode, so that no write can hold the run up); its size is asked now and after
-    // repaintWhole. A socket door's `wire`, when set, encodes every byte sent.
-    TerminalDisplay(int fd, TerminalCapabilities capabilities, WireFilter* wire = nullptr);
+    // The page on the owner's terminal, written through its page descriptor (best a
+    // description of its own in non-blocking mode, so that no write can hold the run up);
+    // its size is asked now and after repaintWhole. A socket door's `wire`, when set,
+    // encodes every byte sent.
+    TerminalDisplay(TerminalOwner& owner, TerminalCapabilities capabilities,
+                    WireFilter* wire = nullptr);
 
     void present(TextScreen& screen) override;
     void handBack(TextScreen& screen) override;
@@ -30,6 +34,7 @@ private:
     // For writeAll: false once the terminal counts as gone.
     static bool waitUntilWritable(int fd, void* display);
 
+    TerminalOwner& owner_;
     int fd_ = -1;
     WireFilter* wire_ = nullptr;
     TerminalRenderer renderer_;

@@ -191,4 +191,12 @@ std::string TerminalRenderer::handBack(const TextScreen& screen, int bells) {
     return out;
 }
 
+std::string handBackSequenceFor(const TerminalCapabilities& capabilities) {
+    std::string out(kColoursReset);
+    if (capabilities.cursorShape) out += kOwnCursorShape;
+    if (capabilities.cursorVisibility) out += kCursorShown;
+    if (capabilities.autowrapControl) out += kAutowrapOn;
+    return out;
+}
+
 }  // namespace briq

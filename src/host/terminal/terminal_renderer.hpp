@@ -49,4 +49,9 @@ private:
     bool handedBack_ = false;
 };
 
+// What a terminal that was taken over is given back when the run ends without the
+// renderer's last present (a fatal signal, a stop): the same hand-back sequences as
+// handBack's, all of those the terminal has, since what was sent is not known there.
+std::string handBackSequenceFor(const TerminalCapabilities& capabilities);
+
 }  // namespace briq
