@@ -12,6 +12,7 @@
 #include "form/run_form.hpp"
 #include "host/door/ascii_caller.hpp"
 #include "host/door/caller_file.hpp"
+#include "host/door/caller_time.hpp"
 #include "host/door/door_start.hpp"
 #include "host/door/telnet_channel.hpp"
 #include "host/files/archive_folder.hpp"
@@ -49,9 +50,12 @@ constexpr int kCallerWithoutAnsi = 4;
 
 // A terminal gone away ends the run as silently as a hang-up, and is told the same way; the
 // end of a redirected input is how a scripted run ends, and is not.
-std::string endingNote(const RunResult& result, bool inputIsConsole, const IdleLimit& idleLimit) {
+std::string endingNote(const RunResult& result, bool inputIsConsole, const IdleLimit& idleLimit,
+                       const CallerTime* callerTime) {
     std::string note;
-    if (idleLimit.expired())
+    if (callerTime != nullptr && callerTime->expired())
+        note = "the caller's time ran out";
+    else if (idleLimit.expired())
         note = idleLimit.expiryNote();
     else if (result.ending == RunEnding::failureTrapped)
         note = std::string(failureText(result.failureNumber));
@@ -144,6 +148,12 @@ int main(int argc, char** argv) {
         display = std::make_unique<HeadlessDisplay>();
 
     if (settings.settings.idleMinutes) terminal.setIdleLimit(*settings.settings.idleMinutes);
+    // The caller's time counts from the start of the door, as the BBS counts it.
+    std::optional<CallerTime> callerTime;
+    if (door.dropFile) {
+        callerTime.emplace(std::chrono::seconds(door.dropFile->secondsLeft), door.startedAt);
+        terminal.addDeadline(*callerTime);
+    }
 
     // The key source hands the keyboard its bells and resizes as inputs; the keyboard rings
     // the page and has the display repaint it.
@@ -170,7 +180,8 @@ int main(int argc, char** argv) {
     const RunResult result = runForm(host);
 
     terminal.handBack();
-    standardError.write(endingNote(result, inputIsConsole, terminal.idleLimit()));
+    standardError.write(endingNote(result, inputIsConsole, terminal.idleLimit(),
+                                   callerTime ? &*callerTime : nullptr));
     if (!result.archiveFault.empty()) standardError.write("briq-req: " + result.archiveFault + "\n");
     return exitStatusFor(result);
 }

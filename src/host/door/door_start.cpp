@@ -5,6 +5,7 @@
 #include "host/door/door_arguments.hpp"
 #include "host/door/door_socket.hpp"
 #include "host/door/drop_file_reader.hpp"
+#include "host/process/monotonic_clock.hpp"
 
 namespace briq {
 
@@ -24,6 +25,7 @@ int inheritedSocket(const DropFile& dropFile) {
 
 DoorStart startDoor(int argc, const char* const* argv) {
     DoorStart start;
+    start.startedAt = monotonicNow();
     auto refused = [](std::string error) {
         DoorStart refusal;
         refusal.error = std::move(error);

@@ -3,6 +3,7 @@
 // the standard streams as always, the telnet socket DOOR32.SYS hands over, or a connection
 // back to the server that --connect names.
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,7 @@ struct DoorStart {
     int socketFd = -1;    // the caller's socket; -1: the standard streams, as without a door
     bool telnet = false;  // the socket carries telnet (DOOR32.SYS's); --connect's is raw
     std::string error;    // the line that stops the run before the screen is touched
+    std::chrono::milliseconds startedAt{};  // when the drop file was read (monotonic)
 };
 
 DoorStart startDoor(int argc, const char* const* argv);

@@ -134,7 +134,9 @@ DropFileResult parseDoorSys(std::string_view content) {
     // Seconds where the file gives them, else its minutes; a file too short for either is
     // told at the seconds' line.
     const bool secondsGiven = !in.has(kSeconds) || !in.raw(kSeconds).empty();
-    file.secondsLeft = secondsGiven ? in.number(kSeconds, "seconds left") : in.minutes(kMinutes);
+    file.secondsLeft = secondsGiven
+                           ? std::min(in.number(kSeconds, "seconds left"), kLongestMinutes * 60)
+                           : in.minutes(kMinutes);
     in.needTime(secondsGiven ? kSeconds : kMinutes, file.secondsLeft);
     const std::string graphics = upper(in.text(kGraphics));
     if (!in.failed() && graphics != "GR" && graphics != "NG" && graphics != "7E")
