@@ -74,7 +74,8 @@ int measure(const Mode& mode, const std::string& scratch) {
     run.settle(milliseconds(100));
     const std::size_t sent = run.received().size();
     const long rss = peakRssKiB(run.pid());
-    const TermPicture shown = pictureOfTerminal(run.terminal(), !mode.utf8 && !mode.trueColour);
+    TermPicture shown = pictureOfTerminal(run.terminal(), !mode.utf8 && !mode.trueColour);
+    shown.paintedWithCursorHidden = true;  // the form paints; nothing is typed yet
 
     const BoundWays ways = boundWaysFor(term, !mode.utf8);
     PaintBound bound(BoundDialect{mode.utf8, mode.trueColour, ways});

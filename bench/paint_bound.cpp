@@ -331,11 +331,17 @@ PaintBound::Way PaintBound::paint(const TermPicture& next, std::optional<int> er
     return way;
 }
 
-std::size_t PaintBound::modeBytes(const TermModes& next) const {
+std::size_t PaintBound::modeBytes(const TermPicture& picture, bool paints) const {
     const TermModes& now = shown_.modes;
+    const TermModes& next = picture.modes;
     std::size_t bytes = 0;
     if (next.autowrap >= 0 && next.autowrap != now.autowrap) bytes += 5;            // CSI ? 7 l/h
-    if (next.cursorVisible >= 0 && next.cursorVisible != now.cursorVisible) bytes += 6;  // ? 25
+    int visibleWhilePainting = now.cursorVisible;
+    if (picture.paintedWithCursorHidden && paints) {
+        if (now.cursorVisible != 0) bytes += 6;  // CSI ? 25 l
+        visibleWhilePainting = 0;
+    }
+    if (next.cursorVisible >= 0 && next.cursorVisible != visibleWhilePainting) bytes += 6;  // ? 25
     if (next.cursorVisible == 1 && next.cursorShape >= 0 && next.cursorShape != now.cursorShape)
         bytes += next.cursorShape == 0 ? 4 : 5;  // CSI SP q, CSI n SP q
     return bytes;
@@ -368,7 +374,8 @@ std::size_t PaintBound::showNext(const TermPicture& next) {
         }
         for (std::size_t s = 0; s < merged.size(); ++s) merged[s] = std::min(merged[s], ways[w].costs[s]);
     }
-    const std::size_t modes = modeBytes(next.modes);
+    const BoundParts& painted = ways[chosen].parts;
+    const std::size_t modes = modeBytes(next, painted.glyphs + painted.blanks > 0);
     for (long& c : merged)
         if (c < kNever) c += static_cast<long>(modes);
     costs_ = std::move(merged);

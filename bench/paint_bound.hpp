@@ -8,7 +8,9 @@
 // omitted parameters, CHA, CUU/CUD/CUF/CUB, CR, LF, BS, or writing correct cells again);
 // the pen takes the shortest SGR change, chosen over the whole sequence at once (a blank
 // leaves the foreground open); a whole-screen erase is used where it pays. Modes (autowrap,
-// cursor visibility and shape) cost their shortest sequence when they change. It prices the
+// cursor visibility and shape) cost their shortest sequence when they change; a change that
+// must be painted with the cursor hidden also costs the hide before it and the show after,
+// when it writes any cell and the cursor is shown around it. It prices the
 // same ways of moving and erasing that the program may use on that terminal (BoundWays), so
 // a move the terminal lacks, such as VPA, for which terminfo gives the program no flag here,
 // is not counted.
@@ -94,7 +96,7 @@ private:
     struct Way;  // one way through a change: erase first or not
 
     Way paint(const TermPicture& next, std::optional<int> eraseBackground) const;
-    std::size_t modeBytes(const TermModes& next) const;
+    std::size_t modeBytes(const TermPicture& next, bool paints) const;
 
     BoundDialect dialect_;
     std::vector<int> sgr_;  // kPenStates x kPenStates

@@ -50,6 +50,12 @@ int main() {
     page.at(10, 40) = TermCell{U'\u2580', 15, 4, false};
     // BS (1), the glyph (3): the pen is on 97;41 already and the cursor ends where it was
     expect("a UTF-8 glyph left of the cursor", bound.showNext(page), 81);
+    page.at(23, 1) = TermCell{U'P', 15, 4, false};
+    page.paintedWithCursorHidden = true;
+    // ?25l (6), [23H (5), P, [10;41H (8), ?25h (6): the form's printing hides the cursor
+    expect("a prompt behind the hidden cursor", bound.showNext(page), 107);
+    // Nothing written: no reason to hide it
+    expect("no change behind the hidden cursor", bound.showNext(page), 107);
 
     PaintBound bbs(BoundDialect{false, false});
     expect("ANSI-BBS bright to dark needs a reset", static_cast<std::size_t>(bbs.sgrBytes(penState(15, 0), penState(7, 0))), 10);

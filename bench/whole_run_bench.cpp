@@ -41,7 +41,12 @@ int measure(const Mode& mode) {
     const bool boldIsBright = !mode.utf8 && !mode.trueColour;
 
     std::vector<TermPicture> screens;
-    auto snapshot = [&] { screens.push_back(pictureOfTerminal(run.terminal(), boldIsBright)); };
+    // A typed character is echoed behind the shown cursor; everything else is the form's
+    // painting, with the cursor hidden meanwhile.
+    auto snapshot = [&](bool typed = false) {
+        screens.push_back(pictureOfTerminal(run.terminal(), boldIsBright));
+        screens.back().paintedWithCursorHidden = !typed;
+    };
     if (!run.waitForText("Choose the artist")) {
         report({"whole run", std::string(mode.name) + ": start", "the first question never came", "", Verdict::miss});
         return 1;
@@ -52,7 +57,7 @@ int measure(const Mode& mode) {
         for (const char* c = answer; *c != '\0'; ++c) {
             run.type(std::string(1, *c));
             run.settle(kQuiet);
-            snapshot();
+            snapshot(true);
         }
         run.type("\r");
         run.settle(kQuiet);

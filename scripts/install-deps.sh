@@ -13,7 +13,8 @@ packages_test="libgtest-dev libgmock-dev libvterm-dev libpng-dev tmux openssh-se
   websocketd util-linux fonts-dejavu-core chromium chromium-driver python3-selenium"
 # make deb: dpkg-shlibdeps computes the package's dependencies; CPack finds ELF files with file.
 packages_deb="dpkg-dev file"
-packages_bench="libncurses-dev util-linux"
+# strace counts the system calls of a start; python3-websockets drives the web bench's callers.
+packages_bench="libncurses-dev util-linux strace python3-websockets"
 # What make web needs besides the build: the WebSocket server, script(1), and the page's font
 # with the box, shade and block glyphs. npm comes with the machine's Node.js, so it is not
 # installed from here.

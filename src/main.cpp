@@ -22,6 +22,7 @@
 #include "host/keys/stream_keys.hpp"
 #include "host/keys/terminal_keys.hpp"
 #include "host/process/caller_terminal.hpp"
+#include "host/process/buffered_output.hpp"
 #include "host/process/command_line.hpp"
 #include "host/process/fd_stream.hpp"
 #include "host/process/terminal_owner.hpp"
@@ -102,7 +103,8 @@ int main(int argc, char** argv) {
     const bool onSocket = door.socketFd >= 0;
     const bool inputIsConsole = onSocket || ::isatty(STDIN_FILENO) == 1;
     const bool outputIsConsole = onSocket || ::isatty(STDOUT_FILENO) == 1;
-    FdStream standardOutput(STDOUT_FILENO);
+    // Kept and written out before every read of the input and at the end (see BufferedOutput).
+    BufferedOutput standardOutput(STDOUT_FILENO);
     // On a terminal, standard error is written without blocking: the line that says how the
     // run ended must not keep a run from ending when nobody reads that terminal.
     const int errorFd = nonBlockingWriterFor(STDERR_FILENO);
@@ -134,6 +136,7 @@ int main(int argc, char** argv) {
         return kTerminalCannotShowForm;
     }
     terminal.takeOver(handBackSequenceFor(capabilities), errorFd);
+    terminal.writeOutBeforeWaits(standardOutput);
 
     TextScreen screen({.outputRedirected = !outputIsConsole,
                        .inputRedirected = !inputIsConsole,
@@ -178,6 +181,9 @@ int main(int argc, char** argv) {
                           : std::nullopt);
     host.archive = archive.get();
     const RunResult result = runForm(host);
+    // The transcript's last lines before anything on standard error, which may be the same
+    // file. A fault of this or an earlier write stays in standardOutput.fault().
+    standardOutput.flush();
 
     terminal.handBack();
     standardError.write(endingNote(result, inputIsConsole, terminal.idleLimit(),

@@ -176,7 +176,7 @@ TEST_P(DropFiles, AreReadAsTheDoorsFile) {
     std::vector<std::string> arguments;
     for (const std::string& argument : c.arguments) arguments.push_back(replaced(argument, path));
 
-    PipedRun run(BRIQ_REQ_BINARY, folder.path(), {.arguments = arguments, .keepOutput = true});
+    PipedRun run(BRIQ_REQ_BINARY, folder.path(), {.arguments = arguments, .output = PipedRun::Output::piped});
     run.send(typedSample());
     run.endInput();
     ASSERT_EQ(run.waitForExit(), c.status) << run.standardError();
@@ -241,7 +241,7 @@ TEST(ConcurrentNodes, EachCopyCarriesItsNodeAndItsCallerFile) {
                      dropFile(31, with(doorSysLines(), {{4, std::to_string(node)},
                                                         {10, "Caller " + std::to_string(node)}})));
         runs.push_back(std::make_unique<PipedRun>(BRIQ_REQ_BINARY, folder.path(),
-                                                  PipedOptions{.arguments = {"DOOR.SYS"}}));
+                                                  PipedRun::Options{.arguments = {"DOOR.SYS"}}));
         runs.back()->send(typedSample().substr(0, typedSample().size() - 2));
     }
     for (auto& run : runs) run->send("\rq");

@@ -145,7 +145,7 @@ TEST_F(SocketDoor, InheritedTelnetSocketGivesTheRequest) {
     ASSERT_TRUE(greetCaller(caller));
     folder.write("DOOR32.SYS", door32("2", caller));
     PipedRun door(BRIQ_REQ_BINARY, folder.path(),
-                  {.arguments = {"DOOR32.SYS"}, .inheritedFd = caller, .keepOutput = true});
+                  {.arguments = {"DOOR32.SYS"}, .inheritedFd = caller, .output = PipedRun::Output::piped});
 
     ASSERT_TRUE(telnet.waitForCursor(5, 15)) << telnet.dump() << door.standardError();
     EXPECT_TRUE(iacCells(telnet) == U"A B");
@@ -243,7 +243,7 @@ TEST_F(SocketDoor, ConnectBackRunsRawBytesBothWays) {
     Listener forTheDoor;
     PipedRun door(BRIQ_REQ_BINARY, folder.path(),
                   {.arguments = {"--connect", "127.0.0.1:" + std::to_string(forTheDoor.port())},
-                   .keepOutput = true});
+                   .output = PipedRun::Output::piped});
     const int doorLine = forTheDoor.accept();
     ASSERT_GE(doorLine, 0) << door.standardError();
     {
@@ -267,7 +267,7 @@ TEST(ConnectBack, RefusesAnAddressOffThisMachine) {
     ScratchDirectory folder;
     fs::copy_file(BRIQ_SHIPPED_PICTURE, folder.file("briq-req.dat"));
     PipedRun door(BRIQ_REQ_BINARY, folder.path(),
-                  {.arguments = {"--connect", "192.0.2.1:2323"}, .keepOutput = true});
+                  {.arguments = {"--connect", "192.0.2.1:2323"}, .output = PipedRun::Output::piped});
     EXPECT_EQ(door.waitForExit(), 2);
     EXPECT_EQ(door.standardError(),
               "briq-req: --connect 192.0.2.1:2323: not a loopback address (a door connects only "

@@ -1,7 +1,7 @@
 #pragma once
 // The built program run as a BBS's batch file or a script runs it: no terminal at all,
-// standard input a pipe the test writes to, standard output thrown away, standard error
-// kept. Cheap enough to run many at once in one folder.
+// standard input a pipe the test writes to, standard output thrown away (or a pipe the test
+// reads), standard error kept. Cheap enough to run many at once in one folder.
 
 #include <sys/types.h>
 
@@ -12,17 +12,19 @@
 
 namespace briq::testing {
 
-// What a door's BBS software gives the run besides the pipe: arguments, the caller's socket
-// at the same descriptor number, and standard output kept to be read.
-struct PipedOptions {
-    std::vector<std::string> arguments;
-    int inheritedFd = -1;
-    bool keepOutput = false;  // otherwise standard output is /dev/null
-};
-
 class PipedRun {
 public:
-    PipedRun(const std::string& program, const std::string& directory, PipedOptions options = {});
+    enum class Output { discarded, piped };
+    // What a door's BBS software gives the run besides the pipe: arguments, and the caller's
+    // socket passed on at the same descriptor number.
+    struct Options {
+        std::vector<std::string> arguments;
+        int inheritedFd = -1;
+        Output output = Output::discarded;
+    };
+    PipedRun(const std::string& program, const std::string& directory,
+             Output output = Output::discarded);
+    PipedRun(const std::string& program, const std::string& directory, Options options);
     ~PipedRun();  // a run still going is killed
     PipedRun(const PipedRun&) = delete;
     PipedRun& operator=(const PipedRun&) = delete;
@@ -37,8 +39,12 @@ public:
     int waitForExit(std::chrono::milliseconds patience = std::chrono::milliseconds(5000));
     // Everything it wrote to standard error so far.
     const std::string& standardError();
-    // Everything it wrote to standard output so far (keepOutput).
-    const std::string& standardOutput();
+    // With Output::piped: reads standard output until `text` has come (anywhere since the
+    // start), up to `patience`; everything read so far.
+    bool readOutputUntil(std::string_view text, std::chrono::milliseconds patience);
+    // Everything read so far: each look at the run (exited, waitForExit, standardError)
+    // reads what has come.
+    const std::string& standardOutput() const { return outputText_; }
     pid_t pid() const { return pid_; }
 
 private:
@@ -48,10 +54,10 @@ private:
     int input_ = -1;
     int error_ = -1;
     int output_ = -1;
-    std::string outputText_;
     bool exited_ = false;
     int status_ = -1;
     std::string errorText_;
+    std::string outputText_;
 };
 
 }  // namespace briq::testing

@@ -67,6 +67,9 @@ public:
     void setPaletteColour(int index, Rgb colour);
     void setDefaultColours(Rgb foreground, Rgb background);
     void setBoldIsBright(bool on);
+    // Off: erases (ED, EL, ECH) and inserted blanks take the terminal's own background, not
+    // the pen's, as on terminals without background colour erase (bce).
+    void setBackgroundErase(bool on);
 
     VtermCell cell(int row, int column) const;
     std::u32string rowText(int row) const;  // one character per cell

@@ -123,7 +123,8 @@ TEST_P(MirrorTest, HandBackLeavesThePageAndTheCursorAtTheRunsPlace) {
     EXPECT_EQ(mirror.terminal.cursorRow(), 1);
     EXPECT_EQ(mirror.terminal.cursorColumn(), 80);
     EXPECT_TRUE(mirror.terminal.autowrap());
-    EXPECT_NE(bytes.find("\x1b[m"), std::string::npos);
+    // Colours reset, where any were sent.
+    EXPECT_EQ(bytes.find("\x1b[m") != std::string::npos, GetParam().showsColours());
     EXPECT_EQ(bytes.substr(bytes.size() - 5), "\x1b[?7h");
     mirror.screen.setCursorShape(CursorShape::underline);  // what the terminal now shows
     EXPECT_EQ(mirror.terminal.cell(1, 1).character, U'b');
@@ -170,12 +171,82 @@ TEST(MirrorCost, TypingBehindAShownCursorSendsOnlyTheGlyph) {
     mirror.screen.putGlyph('H');  // the first glyph sets the colour
     mirror.screen.setCursorShape(CursorShape::underline);
     mirror.present();
+    mirror.screen.setAnswerTyped(true);  // as the keyboard does once the cursor is shown
     for (char c : std::string("ello")) {
         mirror.screen.putGlyph(static_cast<std::uint8_t>(c));
         mirror.screen.setCursorShape(CursorShape::underline);
         EXPECT_EQ(mirror.present(), std::string(1, c));
     }
     EXPECT_TRUE(mirror.mirrors());
+}
+
+// The cursor is off while the form paints, and on again where the answer is typed: taking
+// over, a prompt after an answer, a resize while typing, the last changes of the hand-back.
+TEST(MirrorCursor, IsHiddenWhileTheFormPaints) {
+    constexpr std::string_view kHide = "\x1b[?25l";
+    constexpr std::string_view kShow = "\x1b[?25h";
+    struct Case {
+        const char* what;
+        std::function<std::string(PageMirror&)> step;  // the bytes that must hide the cursor
+        bool pageStillShown = true;  // not handed back, so the emulator mirrors the page
+    };
+    // Question 1 on show, its answer being typed.
+    auto asked = [](PageMirror& m) {
+        m.screen.clear();
+        m.screen.locate(23, 1);
+        m.screen.printText("Question");
+        m.screen.locate(5, 15);
+        m.screen.setCursorShape(CursorShape::underline);
+        std::string bytes = m.present();
+        m.screen.setAnswerTyped(true);
+        m.screen.putGlyph('M');
+        m.screen.setCursorShape(CursorShape::underline);
+        m.present();
+        return bytes;
+    };
+    const Case cases[] = {
+        {"taking over", asked},
+        {"the next prompt",
+         [&](PageMirror& m) {
+             asked(m);
+             m.screen.setAnswerTyped(false);
+             m.screen.locate(23, 1);
+             m.screen.printText("Next one");
+             m.screen.locate(6, 15);
+             m.screen.setCursorShape(CursorShape::underline);
+             return m.present();
+         }},
+        {"a resize while typing",
+         [&](PageMirror& m) {
+             asked(m);
+             m.resize({25, 80});
+             return m.present();
+         }},
+        {"the hand-back after a break",
+         [&](PageMirror& m) {
+             asked(m);
+             m.screen.setAnswerTyped(false);
+             m.screen.writePlain("*Break*");
+             return m.handBack();
+         },
+         false},
+    };
+    for (const Dialect& dialect : {allDialects()[1], allDialects()[2]}) {
+        for (const Case& c : cases) {
+            PageMirror mirror(dialect);
+            const std::string bytes = c.step(mirror);
+            const std::size_t hidden = bytes.find(kHide);
+            const std::size_t firstGlyph = bytes.find_first_of("QNM*");
+            ASSERT_NE(hidden, std::string::npos) << dialect.name << ": " << c.what;
+            EXPECT_LT(hidden, firstGlyph) << dialect.name << ": " << c.what;
+            const std::size_t shownAgain = bytes.rfind(kShow);
+            EXPECT_TRUE(shownAgain != std::string::npos && shownAgain > firstGlyph)
+                << dialect.name << ": " << c.what;
+            if (c.pageStillShown) {
+                EXPECT_TRUE(mirror.mirrors()) << dialect.name << ": " << c.what;
+            }
+        }
+    }
 }
 
 // What Esc does to an answer of `length` typed from (23, 15): blanks over it, the cursor back.
@@ -214,7 +285,7 @@ TEST(MirrorCost, EditingKeysCostTheirFewestBytes) {
          "\x1b[10D\x1b[K"},
     };
     for (const Dialect& dialect : allDialects()) {
-        if (dialect.ways != DrawingWays::xterm) continue;
+        if (dialect.ways != DrawingWays::xterm || !dialect.backgroundErase) continue;
         for (const Case& c : cases) {
             PageMirror mirror(dialect);
             mirror.screen.clear();
@@ -226,11 +297,35 @@ TEST(MirrorCost, EditingKeysCostTheirFewestBytes) {
             for (int i = 0; i < c.typed; ++i) mirror.screen.putGlyph(static_cast<std::uint8_t>('a' + i % 26));
             mirror.screen.setCursorShape(CursorShape::underline);
             mirror.present();
+            mirror.screen.setAnswerTyped(true);
             c.key(mirror.screen);
             mirror.screen.setCursorShape(CursorShape::underline);
             EXPECT_EQ(mirror.present(), c.bytes) << dialect.name << ": " << c.what;
             EXPECT_TRUE(mirror.mirrors()) << dialect.name << ": " << c.what;
         }
+    }
+}
+
+// Without background erase an erase would show the terminal's own background: blanks in a
+// colour are written as spaces, and only a page without colours is erased.
+TEST(MirrorCost, WithoutBackgroundEraseBlanksInAColourAreWritten) {
+    for (const Dialect& dialect : allDialects()) {
+        if (dialect.ways != DrawingWays::xterm || dialect.backgroundErase) continue;
+        PageMirror mirror(dialect);
+        mirror.screen.clear();
+        mirror.screen.locate(23, 15);
+        mirror.screen.setColour(15, 0);
+        for (int i = 0; i < 65; ++i) mirror.screen.putGlyph('a');
+        mirror.screen.setCursorShape(CursorShape::underline);
+        mirror.present();
+        mirror.screen.setAnswerTyped(true);  // Esc is typed into the answer
+        eraseAnswer(mirror.screen, 65);
+        mirror.screen.setCursorShape(CursorShape::underline);
+        const std::string expected = dialect.showsColours()
+                                         ? "\x1b[65D" + std::string(65, ' ') + "\x1b[65D"
+                                         : "\x1b[65D\x1b[K";
+        EXPECT_EQ(mirror.present(), expected) << dialect.name;
+        EXPECT_TRUE(mirror.mirrors()) << dialect.name;
     }
 }
 

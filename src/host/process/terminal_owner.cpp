@@ -61,6 +61,7 @@ bool TerminalOwner::deadlinesAfterWait(bool inputCame) {
 }
 
 InputReadiness TerminalOwner::waitForKeys(bool watchKeys, std::optional<milliseconds> timeout) {
+    if (output_ != nullptr) output_->flush();
     pollfd watched[2] = {{signals::wakeDescriptor(), POLLIN, 0}, {caller_.keysFd, POLLIN, 0}};
     const nfds_t count = watchKeys && caller_.keysFd >= 0 ? 2 : 1;
     const int ready = ::poll(watched, count, pollTimeout(untilFirstDue(timeout)));

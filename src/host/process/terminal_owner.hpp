@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/process/buffered_output.hpp"
 #include "host/process/caller_terminal.hpp"
 #include "host/process/deadline.hpp"
 #include "host/process/idle_limit.hpp"
@@ -71,6 +72,9 @@ public:
     // with nothing signalled costs no more system calls. A deadline that ends the run throws
     // RunInterrupted.
     InputReadiness waitForKeys(bool watchKeys, std::optional<milliseconds> timeout);
+    // Redirected standard output: what was printed goes out before every wait for keys, so
+    // a pipe that answers prompt by prompt has each prompt before it must answer.
+    void writeOutBeforeWaits(BufferedOutput& output) { output_ = &output; }
 
     // For the display: the descriptor the page is written to, and its news of the screen
     // (see TerminalModes::noteScreenTakenOver).
@@ -96,6 +100,7 @@ private:
     IdleLimit idleLimit_;
     std::vector<Deadline*> deadlines_;
     bool signalsTaken_ = false;
+    BufferedOutput* output_ = nullptr;
 };
 
 }  // namespace briq

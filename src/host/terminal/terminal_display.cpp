@@ -33,7 +33,7 @@ TerminalDisplay::TerminalDisplay(TerminalOwner& owner, TerminalCapabilities capa
       renderer_(std::move(capabilities), windowSize(fd_)) {}
 
 void TerminalDisplay::present(TextScreen& screen) {
-    int bells = screen.takeBells();
+    const int bells = pacedBells(screen);
     if (fd_ < 0 || gone_) return;
     if (std::exchange(repaintRequested_, false)) renderer_.resize(windowSize(fd_));
     bool takingOver = !renderer_.tookOver();
@@ -45,11 +45,15 @@ void TerminalDisplay::present(TextScreen& screen) {
 }
 
 void TerminalDisplay::handBack(TextScreen& screen) {
-    int bells = screen.takeBells();
+    const int bells = pacedBells(screen);
     if (fd_ < 0 || gone_) return;
     if (std::exchange(repaintRequested_, false)) renderer_.resize(windowSize(fd_));
     send(renderer_.handBack(screen, bells));
     owner_.noteScreenHandedBack();
+}
+
+int TerminalDisplay::pacedBells(TextScreen& screen) {
+    return bellPace_.sound(screen.takeBells(), BellPace::Clock::now()) ? 1 : 0;
 }
 
 // The terminal takes no more for now (a slow line, or a caller who stopped reading): wait

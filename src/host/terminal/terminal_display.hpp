@@ -5,6 +5,7 @@
 
 #include "console/ports.hpp"
 #include "host/process/wire_filter.hpp"
+#include "host/terminal/bell_pace.hpp"
 #include "host/terminal/terminal_capabilities.hpp"
 #include "host/terminal/terminal_renderer.hpp"
 
@@ -33,6 +34,8 @@ private:
     void send(std::string_view bytes);
     // For writeAll: false once the terminal counts as gone.
     static bool waitUntilWritable(int fd, void* display);
+    // The page's bells since the last sync, as the bells to send now: at most ten a second.
+    int pacedBells(TextScreen& screen);
 
     TerminalOwner& owner_;
     int fd_ = -1;
@@ -40,6 +43,7 @@ private:
     TerminalRenderer renderer_;
     bool repaintRequested_ = false;
     bool gone_ = false;
+    BellPace bellPace_;
 };
 
 }  // namespace briq

@@ -41,6 +41,9 @@ public:
     TerminalSize size() const { return size_; }
 
 private:
+    // The cursor off before a paint, where the entry can switch it off.
+    void hideCursor(std::string& out);
+
     TerminalCapabilities capabilities_;
     TerminalSize size_;
     std::unique_ptr<RendererState> state_;
