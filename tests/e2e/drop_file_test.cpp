@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "form_texts.hpp"
+#include "login_servers.hpp"
 #include "support/piped_run.hpp"
 #include "support/pty_run.hpp"
 #include "support/scratch_directory.hpp"
@@ -223,6 +224,20 @@ TEST(AsciiCaller, GetsPlainLinesOnTheTerminal) {
     const TerminalAfterRun after = run.terminalAfterRun();
     EXPECT_TRUE(after.canonical && after.echo && after.outputCrlf);
     EXPECT_FALSE(folder.exists("BRIQREQ.REQ"));
+}
+
+// The README's door line: the wrapper passes the drop file after -- and, since a door's BBS
+// software may hand it a socket, starts it without a terminal on standard input too.
+TEST(DoorRecipe, TheWrapperPassesTheDropFileOn) {
+    ScratchDirectory folder;
+    makeFolder(folder);
+    folder.write("DOOR.SYS", dropFile(31, with(doorSysLines(), {{20, "NG"}})));
+    PtyRun run(wrapper(), {.arguments = {folder.path(), "LC_ALL=C", "--", folder.file("DOOR.SYS")},
+                           .environment = {pathWithTheProgram()},
+                           .standardInputPipe = true});
+    EXPECT_EQ(run.waitForExit(), 4) << run.standardError();
+    run.settle();
+    EXPECT_EQ(run.received(), kAsciiLines);
 }
 
 // Nodes of one board share the archive: each copy's name carries its node, and its caller
