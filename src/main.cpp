@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "console/keyboard.hpp"
 #include "console/text_screen.hpp"
@@ -25,6 +27,7 @@
 #include "host/process/buffered_output.hpp"
 #include "host/process/command_line.hpp"
 #include "host/process/fd_stream.hpp"
+#include "host/process/request_guard.hpp"
 #include "host/process/terminal_owner.hpp"
 #include "host/terminal/headless_display.hpp"
 #include "host/terminal/terminal_capabilities.hpp"
@@ -44,13 +47,15 @@ constexpr OsVersion kHostVersion{3, 30};
 // a broken settings file from a terminal that cannot show the form.
 constexpr int kSettingsBroken = 2;
 constexpr int kTerminalCannotShowForm = 3;
+constexpr int kSignalsNotTaken = 4;  // the run would lose SIGTERM and SIGHUP unseen
 // A drop file or --connect that a door run cannot start with is told like broken settings;
 // a caller whose drop file says their terminal has no ANSI graphics has a status of its own.
 constexpr int kDoorStartBroken = 2;
-constexpr int kCallerWithoutAnsi = 4;
+constexpr int kCallerWithoutAnsi = 5;
 
-// A terminal gone away ends the run as silently as a hang-up, and is told the same way; the
-// end of a redirected input is how a scripted run ends, and is not.
+// A terminal gone away ends the run as silently as a hang-up, and is told the same way; so
+// is the end of a redirected input before the closing screen's key. Whatever the run did not
+// write complete, the line says what the request file's name holds.
 std::string endingNote(const RunResult& result, bool inputIsConsole, const IdleLimit& idleLimit,
                        const CallerTime* callerTime) {
     std::string note;
@@ -64,9 +69,14 @@ std::string endingNote(const RunResult& result, bool inputIsConsole, const IdleL
         note = result.signal == SIGHUP ? "the terminal hung up" : "the run was terminated";
     else if (result.ending == RunEnding::interrupted && inputIsConsole)
         note = "the terminal went away";
+    else if (result.ending == RunEnding::interrupted)
+        note = "standard input ended at the closing screen";
     else
         return {};
-    if (!result.requestComplete) note += "; no request was written";
+    if (!result.requestComplete) {
+        const std::string_view left = request_guard::settle();
+        note += left.empty() ? "; no request was written" : left;
+    }
     return "briq-req: " + note + "\n";
 }
 
@@ -135,7 +145,11 @@ int main(int argc, char** argv) {
         standardError.write(cannotDrawNote(capabilities));
         return kTerminalCannotShowForm;
     }
-    terminal.takeOver(handBackSequenceFor(capabilities), errorFd);
+    if (const std::string fault = terminal.takeOver(handBackSequenceFor(capabilities), errorFd);
+        !fault.empty()) {
+        standardError.write("briq-req: " + fault + "\n");
+        return kSignalsNotTaken;
+    }
     terminal.writeOutBeforeWaits(standardOutput);
 
     TextScreen screen({.outputRedirected = !outputIsConsole,
@@ -189,5 +203,12 @@ int main(int argc, char** argv) {
     standardError.write(endingNote(result, inputIsConsole, terminal.idleLimit(),
                                    callerTime ? &*callerTime : nullptr));
     if (!result.archiveFault.empty()) standardError.write("briq-req: " + result.archiveFault + "\n");
-    return exitStatusFor(result);
+    int status = exitStatusFor(result);
+    // A transcript with a hole, or none, must not pass for the run's whole output.
+    if (const int error = standardOutput.fault()) {
+        standardError.write(std::string("briq-req: writing standard output failed (") +
+                            std::strerror(error) + ")\n");
+        if (status == 0) status = 1;
+    }
+    return status;
 }

@@ -34,6 +34,7 @@ public:
     std::size_t writesGranted = 0;  // how many writes succeed before failWriteWith
     int failCutWith = 0;
     int failSeekWith = 0;
+    int failSyncWith = 0;
     int failCloseWith = 0;  // closing a file opened for writing, which is closed all the same
     int failReadWith = 0;
     std::size_t readsGranted = ~std::size_t{0};  // how many reads succeed before failReadWith
@@ -42,7 +43,8 @@ public:
 
     // Every call that opens for writing, creates, changes or closes a file, in order, each
     // logged as it is asked, before any fault: "open PATH", "create PATH", "cut HANDLE at
-    // POSITION", "write HANDLE SIZE", "seek HANDLE", "close HANDLE".
+    // POSITION", "write HANDLE SIZE", "seek HANDLE", "sync HANDLE", "discard HANDLE",
+    // "close HANDLE".
     std::vector<std::string> calls;
 
     std::string currentDirectory() override;
@@ -54,6 +56,9 @@ public:
     void cutAt(Handle file, std::uint64_t position) override;
     void write(Handle file, std::span<const std::uint8_t> bytes) override;
     void seekToEnd(Handle file) override;
+    void syncToDisk(Handle file) override;
+    // Cuts the file to nothing, but in read-only mode, where nothing is ever changed.
+    void discard(Handle file) noexcept override;
     // A file is its name here: it can no longer be reached once its name is gone from `files`.
     void checkStillAtPath(Handle file, const std::string& path) override;
     void close(Handle file) override;

@@ -94,9 +94,10 @@ void RequestFile::close() {
     writeOut();
     try {
         files_->seekToEnd(handle_);
+        files_->syncToDisk(handle_);
         files_->checkStillAtPath(handle_, path_);
     } catch (const Failure&) {
-        giveUp();
+        giveUp();  // all of the request is in it: nothing to take back
         throw;
     }
     FileSystem& files = *files_;
@@ -115,14 +116,15 @@ void RequestFile::writeText(std::string_view text) {
     try {
         content_ += text;
     } catch (const std::bad_alloc&) {
-        giveUp();
+        discardAndGiveUp();
         raiseFailure(failure::outOfMemory);
     }
 }
 
 void RequestFile::writeOut() {
-    // A refused or short write leaves the file as far as it got and gives it up at once, so
-    // the end of the run finds nothing left to close.
+    // After a refused or short write the file is given up at once, so the end of the run
+    // finds nothing left to close; what reached it is taken back, since part of a request
+    // at the name would pass for all of it.
     try {
         if (cutPending_) {
             files_->cutAt(handle_, 0);  // the write position: nothing has been written yet
@@ -133,9 +135,15 @@ void RequestFile::writeOut() {
             count_ = 0;
         }
     } catch (const Failure&) {
-        giveUp();
+        discardAndGiveUp();
         throw;
     }
+}
+
+void RequestFile::discardAndGiveUp() noexcept {
+    // Before the first cut nothing of the old content has gone: it is left as it was.
+    if (!cutPending_) files_->discard(handle_);
+    giveUp();
 }
 
 void RequestFile::giveUp() noexcept {

@@ -217,7 +217,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FatalCase{SIGUSR2, "SIGUSR2"}, FatalCase{SIGALRM, "SIGALRM"},
                       FatalCase{SIGXCPU, "SIGXCPU"}, FatalCase{SIGVTALRM, "SIGVTALRM"},
                       FatalCase{SIGPROF, "SIGPROF"}, FatalCase{SIGPWR, "SIGPWR"},
-                      FatalCase{SIGSYS, "SIGSYS"}, FatalCase{SIGSEGV, "SIGSEGV"},
+                      FatalCase{SIGSYS, "SIGSYS"}, FatalCase{SIGIO, "SIGIO"},
+                      FatalCase{SIGSEGV, "SIGSEGV"},
                       FatalCase{SIGBUS, "SIGBUS"}, FatalCase{SIGFPE, "SIGFPE"},
                       FatalCase{SIGILL, "SIGILL"}, FatalCase{SIGABRT, "SIGABRT"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -88,6 +88,9 @@ void makeFolder(const ScratchDirectory& folder) {
     folder.write("briq-req.ini", "archiveFolder = requests\n");
 }
 
+// The exit status of a run that told a caller without ANSI graphics so.
+constexpr int kNoAnsi = 5;
+
 const std::string kAsciiLines =
     "\r\nSorry: this request form needs a terminal with ANSI graphics.\r\n"
     "Please switch your terminal program to ANSI and call again.\r\n\r\n";
@@ -100,7 +103,7 @@ struct DropCase {
     int status;
     std::string callerFile;  // for a complete run: the caller file's text
     std::string error;       // else: standard error (and standard output is kAsciiLines
-                             // for status 4)
+                             // for kNoAnsi)
 };
 
 void PrintTo(const DropCase& c, std::ostream* out) { *out << c.name; }
@@ -129,12 +132,12 @@ const DropCase kCases[] = {
      "bbsSoftware = Lantern BBS 1.12\nsecondsLeft = 1800\n"},
     // Callers without ANSI graphics.
     {"door_sys_no_graphics", "DOOR.SYS", dropFile(31, with(doorSysLines(), {{20, "NG"}})),
-     {"@"}, 4, {}, {}},
-    {"door_sys_7_bit", "DOOR.SYS", dropFile(31, with(doorSysLines(), {{20, "7E"}})), {"@"}, 4,
+     {"@"}, kNoAnsi, {}, {}},
+    {"door_sys_7_bit", "DOOR.SYS", dropFile(31, with(doorSysLines(), {{20, "7E"}})), {"@"}, kNoAnsi,
      {}, {}},
     {"dorinfo_ascii", "DORINFO1.DEF", dropFile(13, with(dorinfoLines(), {{10, "0"}})), {"@"},
-     4, {}, {}},
-    {"door32_ascii", "DOOR32.SYS", dropFile(11, with(door32Lines(), {{10, "0"}})), {"@"}, 4,
+     kNoAnsi, {}, {}},
+    {"door32_ascii", "DOOR32.SYS", dropFile(11, with(door32Lines(), {{10, "0"}})), {"@"}, kNoAnsi,
      {}, {}},
     // Files refused, with the file, the line and the fault.
     {"door_sys_too_short", "DOOR.SYS", dropFile(15, doorSysLines()), {"@"}, 2, {},
@@ -186,7 +189,7 @@ TEST_P(DropFiles, AreReadAsTheDoorsFile) {
     if (c.status != 0) {
         EXPECT_FALSE(folder.exists("BRIQREQ.REQ"));
         EXPECT_TRUE(files.empty());
-        if (c.status == 4) {
+        if (c.status == kNoAnsi) {
             EXPECT_EQ(run.standardOutput(), kAsciiLines);
             EXPECT_EQ(run.standardError(), "");
         } else {
@@ -218,7 +221,7 @@ TEST(AsciiCaller, GetsPlainLinesOnTheTerminal) {
     makeFolder(folder);
     folder.write("DOOR.SYS", dropFile(31, with(doorSysLines(), {{20, "NG"}})));
     PtyRun run(BRIQ_REQ_BINARY, {.arguments = {"DOOR.SYS"}, .directory = folder.path()});
-    EXPECT_EQ(run.waitForExit(), 4);
+    EXPECT_EQ(run.waitForExit(), kNoAnsi);
     run.settle();
     EXPECT_EQ(run.received(), kAsciiLines);
     const TerminalAfterRun after = run.terminalAfterRun();
@@ -235,7 +238,7 @@ TEST(DoorRecipe, TheWrapperPassesTheDropFileOn) {
     PtyRun run(wrapper(), {.arguments = {folder.path(), "LC_ALL=C", "--", folder.file("DOOR.SYS")},
                            .environment = {pathWithTheProgram()},
                            .standardInputPipe = true});
-    EXPECT_EQ(run.waitForExit(), 4) << run.standardError();
+    EXPECT_EQ(run.waitForExit(), kNoAnsi) << run.standardError();
     run.settle();
     EXPECT_EQ(run.received(), kAsciiLines);
 }

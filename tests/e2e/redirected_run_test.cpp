@@ -111,8 +111,10 @@ RedirectedCase endAtTheClosingWait() {
     RedirectedOutput out;
     questionsUpTo(out, 14, 1);
     for (const std::string& line : instructionLines(kUpload)) out.printLine(line);
-    // The request was closed complete: the run succeeded, however its input ended.
-    return {"end_at_the_closing_wait", kAnswerLines, out.bytes, true, true, ""};
+    // The request was closed complete: the run succeeded, however its input ended; that it
+    // ended without the key is told all the same.
+    return {"end_at_the_closing_wait", kAnswerLines, out.bytes, true, true,
+            "briq-req: standard input ended at the closing screen\n"};
 }
 
 class RedirectedRun : public ::testing::TestWithParam<RedirectedCase> {};

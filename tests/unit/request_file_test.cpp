@@ -146,15 +146,16 @@ TEST(RequestFile, ReachesTheDiskInWholeBlocksThenTheRestAtClose) {
     std::vector<std::string> sevenBlocks(1, "cut 3 at 0");
     sevenBlocks.insert(sevenBlocks.end(), 7, "write 3 512");
     const BlockCase cases[] = {
-        {"sample answers", sampleRequest(), {}, {"cut 3 at 0", "write 3 365", "seek 3", "close 3"}},
-        {"exactly one block", fileOfSize(512), {}, {"cut 3 at 0", "write 3 512", "seek 3",
-                                                    "close 3"}},
+        {"sample answers", sampleRequest(), {},
+         {"cut 3 at 0", "write 3 365", "seek 3", "sync 3", "close 3"}},
+        {"exactly one block", fileOfSize(512), {},
+         {"cut 3 at 0", "write 3 512", "seek 3", "sync 3", "close 3"}},
         {"one byte more", fileOfSize(513), {"cut 3 at 0", "write 3 512"},
-         {"write 3 1", "seek 3", "close 3"}},
+         {"write 3 1", "seek 3", "sync 3", "close 3"}},
         {"two blocks and some", {std::string(255, 'a'), std::string(255, 'b'), std::string(255, 'c')},
-         {"cut 3 at 0", "write 3 512", "write 3 512"}, {"write 3 39", "seek 3", "close 3"}},
+         {"cut 3 at 0", "write 3 512", "write 3 512"}, {"write 3 39", "seek 3", "sync 3", "close 3"}},
         {"longest", everyAnswer(std::string(255, 'W')), sevenBlocks,
-         {"write 3 284", "seek 3", "close 3"}},
+         {"write 3 284", "seek 3", "sync 3", "close 3"}},
     };
     for (const BlockCase& c : cases) {
         MemoryFileSystem files = folder(std::string(5000, 'o'));  // older, longer than any new
@@ -179,17 +180,21 @@ struct RefusalCase {
     std::vector<std::string> lastCalls;
 };
 
+// Part of a request is taken back before the file is given up; a file whose old content is
+// still there (the cut refused), or which holds the whole request, is left as it is.
 TEST(RequestFile, ARefusedStepClosesTheFileBeforeTheFailureGoesOn) {
     const RefusalCase cases[] = {
         {"short write at close", [](MemoryFileSystem& f) { f.failWriteWith = 61; }, false, 61,
-         {"cut 3 at 0", "write 3 365", "close 3"}},
+         {"cut 3 at 0", "write 3 365", "discard 3", "close 3"}},
         {"refused cut", [](MemoryFileSystem& f) { f.failCutWith = 75; }, false, 75,
          {"cut 3 at 0", "close 3"}},
         {"seek refused", [](MemoryFileSystem& f) { f.failSeekWith = 63; }, false, 63,
          {"write 3 365", "seek 3", "close 3"}},
+        {"sync refused", [](MemoryFileSystem& f) { f.failSyncWith = 57; }, false, 57,
+         {"seek 3", "sync 3", "close 3"}},
         {"closing fails too: the first failure wins",
          [](MemoryFileSystem& f) { f.failWriteWith = 57; f.failCloseWith = 61; }, false, 57,
-         {"write 3 365", "close 3"}},
+         {"write 3 365", "discard 3", "close 3"}},
     };
     for (const RefusalCase& c : cases) {
         MemoryFileSystem files = folder();
@@ -204,7 +209,8 @@ TEST(RequestFile, ARefusedStepClosesTheFileBeforeTheFailureGoesOn) {
     }
 }
 
-TEST(RequestFile, AWriteRefusedWhileWritingAnswersKeepsWhatReachedTheDisk) {
+// Two blocks had reached the disk: a file that began like a request would pass for one.
+TEST(RequestFile, AWriteRefusedWhileWritingAnswersLeavesNothing) {
     MemoryFileSystem files = folder();
     files.failWriteWith = 61;
     files.writesGranted = 2;
@@ -212,9 +218,9 @@ TEST(RequestFile, AWriteRefusedWhileWritingAnswersKeepsWhatReachedTheDisk) {
     file.open(files);
     EXPECT_EQ(failureOf([&] { file.writeAnswers(everyAnswer(std::string(255, 'W'))); }), 61);
     EXPECT_FALSE(file.isOpen());
-    EXPECT_EQ(files.calls.back(), "close 3");
-    EXPECT_EQ(files.files[kRequestName],
-              requestFileContent(everyAnswer(std::string(255, 'W'))).substr(0, 1024));
+    EXPECT_THAT(std::vector(files.calls.end() - 3, files.calls.end()),
+                ElementsAre("write 3 512", "discard 3", "close 3"));
+    EXPECT_EQ(files.files[kRequestName], "");
     files.calls.clear();
     file.close();  // the end of the run finds nothing left to close
     EXPECT_TRUE(files.calls.empty());

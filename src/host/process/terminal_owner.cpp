@@ -29,13 +29,15 @@ TerminalOwner::~TerminalOwner() {
     if (signalsTaken_) signals::forgetTerminal();
 }
 
-void TerminalOwner::takeOver(std::string_view restore, int errorFd) {
-    signals::install(modes_, errorFd);
-    signalsTaken_ = true;
+std::string TerminalOwner::takeOver(std::string_view restore, int errorFd) {
+    std::string fault = signals::install(modes_, errorFd);
+    signalsTaken_ = true;  // some may have been taken before the one that failed
+    if (!fault.empty()) return fault;
     modes_.takeOver({.keysFd = caller_.keysAreTerminal ? caller_.keysFd : -1,
                      .pageFd = caller_.pageFd,
                      .writeFd = caller_.writeFd},
                     restore);
+    return {};
 }
 
 void TerminalOwner::setIdleLimit(double minutes) {

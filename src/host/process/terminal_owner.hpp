@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -49,8 +50,9 @@ public:
 
     // The signals taken over, then the terminal's modes (see TerminalModes::takeOver);
     // `restore` is what a hand-back writes to the page's terminal, `errorFd` where a fatal
-    // signal's line goes.
-    void takeOver(std::string_view restore, int errorFd);
+    // signal's line goes. Empty; or, when the signals cannot be taken over, why not, with
+    // nothing of the terminal taken: the run must not start.
+    std::string takeOver(std::string_view restore, int errorFd);
     // Gives the terminal back for good; idempotent.
     void handBack() noexcept { modes_.restore(); }
 
