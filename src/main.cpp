@@ -95,7 +95,8 @@ void tellAsciiCallerOn(TerminalOwner& terminal, bool onSocket, int errorFd) {
         tellAsciiCaller(onSocket ? caller.writeFd : STDOUT_FILENO);
         return;
     }
-    terminal.takeOver({}, errorFd);
+    // Nothing to hand back but the modes: the plain lines change no colour or cursor.
+    (void)terminal.takeOver("", errorFd);
     tellAsciiCaller(caller.writeFd);
     terminal.handBack();
 }
