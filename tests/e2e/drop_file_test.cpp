@@ -236,7 +236,6 @@ TEST(DoorRecipe, TheWrapperPassesTheDropFileOn) {
     makeFolder(folder);
     folder.write("DOOR.SYS", dropFile(31, with(doorSysLines(), {{20, "NG"}})));
     PtyRun run(wrapper(), {.arguments = {folder.path(), "LC_ALL=C", "--", folder.file("DOOR.SYS")},
-                           .environment = {pathWithTheProgram()},
                            .standardInputPipe = true});
     EXPECT_EQ(run.waitForExit(), kNoAnsi) << run.standardError();
     run.settle();

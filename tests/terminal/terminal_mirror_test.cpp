@@ -77,18 +77,61 @@ TEST_P(MirrorTest, LongRandomRunsShowExactlyThePage) {
     }
 }
 
-TEST_P(MirrorTest, ResizedTerminalShowsWhatFitsAndNeverScrolls) {
-    const std::vector<TerminalSize> sizes{{24, 80}, {20, 50}, {30, 100}, {25, 80}, {2, 2},
-                                          {25, 79}, {26, 80}};
+// The terminal's rows as text, each followed by a line feed, for a window's whole look.
+std::string screenText(const VtermScreen& terminal, TerminalSize size) {
+    std::string text;
+    for (int row = 1; row <= size.rows; ++row) {
+        for (int column = 1; column <= size.columns; ++column)
+            text += static_cast<char>(terminal.cell(row, column).character);
+        text += '\n';
+    }
+    return text;
+}
+
+// Nothing on the terminal but `line`, centred on the middle row.
+std::string noticeScreen(TerminalSize size, const std::string& line) {
+    std::string text;
+    for (int row = 1; row <= size.rows; ++row) {
+        std::string shown(static_cast<std::size_t>(size.columns), ' ');
+        if (row == (size.rows + 1) / 2)
+            shown.replace(static_cast<std::size_t>((size.columns - static_cast<int>(line.size())) / 2),
+                          line.size(), line);
+        text += shown + '\n';
+    }
+    return text;
+}
+
+// A window big enough shows the page as far as it fits (80x24 all but the key line) and
+// never scrolls; a smaller one shows only the notice, and the page comes back whole as it
+// is by then once the window is big enough again.
+TEST_P(MirrorTest, ResizedTerminalShowsThePageOrTheNotice) {
+    struct Size {
+        TerminalSize size;
+        const char* notice;  // none: the page
+    };
+    const Size sizes[] = {{{24, 80}, nullptr},
+                          {{20, 50}, "The form needs 80x25; this window is 50x20"},
+                          {{30, 100}, nullptr},
+                          {{25, 80}, nullptr},
+                          {{2, 2}, "Ne"},
+                          {{25, 30}, "Needs 80x25, is 30x25"},
+                          {{25, 79}, "The form needs 80x25; this window is 79x25"},
+                          {{26, 80}, nullptr}};
     PageMirror mirror(GetParam());
     RandomOperations operations(99);
-    for (TerminalSize size : sizes) {
+    for (const auto& [size, notice] : sizes) {
         mirror.resize(size);
         for (int step = 0; step < 60; ++step) {
             for (int i = operations.pick(1, 6); i > 0; --i) operations.applyOne(mirror.screen);
             mirror.present();
-            ASSERT_TRUE(mirror.mirrors())
-                << size.rows << " x " << size.columns << ", step " << step;
+            if (notice != nullptr) {
+                ASSERT_EQ(screenText(mirror.terminal, size), noticeScreen(size, notice))
+                    << size.rows << " x " << size.columns << ", step " << step;
+                ASSERT_FALSE(mirror.terminal.cursorVisible());
+            } else {
+                ASSERT_TRUE(mirror.mirrors())
+                    << size.rows << " x " << size.columns << ", step " << step;
+            }
         }
     }
 }

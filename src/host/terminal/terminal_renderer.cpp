@@ -7,6 +7,7 @@
 #include "host/terminal/page_looks.hpp"
 #include "host/terminal/row_painter.hpp"
 #include "host/terminal/sent_terminal.hpp"
+#include "host/terminal/small_window_notice.hpp"
 #include "host/terminal/terminal_glyphs.hpp"
 #include "host/terminal/terminal_moves.hpp"
 #include "host/terminal/terminal_pen.hpp"
@@ -156,6 +157,17 @@ std::string TerminalRenderer::present(const TextScreen& screen, int bells) {
         if (capabilities_.autowrapControl) out += kAutowrapOff;
         tookOver_ = true;
         repaint_ = false;
+        noticeShown_ = tooSmallForPage(size_);
+        if (noticeShown_) {
+            hideCursor(out);
+            out += smallWindowNotice(size_);
+        }
+    }
+    // The page waits behind the notice until a resize makes room for it: it is then painted
+    // whole, as it is by then.
+    if (noticeShown_) {
+        if (bells > 0) out += kBell;
+        return out;
     }
     bool shown = screen.cursorShape() != CursorShape::hidden;
     // The echo of an answer being typed is painted with the cursor on, so that a typed key
@@ -199,7 +211,8 @@ std::string TerminalRenderer::handBack(const TextScreen& screen, int bells) {
     if (!tookOver_ || handedBack_) return out;
     handedBack_ = true;
     SentTerminal& sent = state_->sent;
-    bool whole = repaint_;
+    // The page is left on the terminal as far as it fits, even where a notice stood.
+    bool whole = repaint_ || noticeShown_;
     if (whole) state_->forget();
     std::string painted;
     const PaintSetting setting = paintPage(*state_, screen, capabilities_, size_, whole, true, painted);
