@@ -11,7 +11,7 @@ set(BRIQ_UNITS lib/systemd/system)
 set(BRIQ_EXECUTABLE OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                     WORLD_READ WORLD_EXECUTE)
 
-install(TARGETS briq-req RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS briq-req briq-req-inbox RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET briq-req-pic)
   install(TARGETS briq-req-pic RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
@@ -73,7 +73,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/systemd/briq-req-telnet.socket DESTINATION $
 # Manual pages go in compressed, as Debian keeps them; -n leaves the time stamp out so that
 # the same page always gives the same bytes.
 find_program(GZIP_PROGRAM gzip REQUIRED)
-set(BRIQ_MANUAL_PAGES briq-req.1 briq-req-web.1)
+set(BRIQ_MANUAL_PAGES briq-req.1 briq-req-web.1 briq-req-inbox.1)
 if(TARGET briq-req-pic)
   list(APPEND BRIQ_MANUAL_PAGES briq-req-pic.1)
 endif()
@@ -100,7 +100,7 @@ install(FILES ${BRIQ_COMPRESSED_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${BRIQ_CHANGELOG} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # What `cmake --install` needs built, and nothing else: no test, no benchmark.
-add_custom_target(briq_installed DEPENDS briq-req briq_shipped_picture briq_manual_pages)
+add_custom_target(briq_installed DEPENDS briq-req briq-req-inbox briq_shipped_picture briq_manual_pages)
 foreach(part IN ITEMS briq-req-pic briq_web_page)
   if(TARGET ${part})
     add_dependencies(briq_installed ${part})

@@ -56,13 +56,13 @@ constexpr int kCallerWithoutAnsi = 5;
 // A terminal gone away ends the run as silently as a hang-up, and is told the same way; so
 // is the end of a redirected input before the closing screen's key. Whatever the run did not
 // write complete, the line says what the request file's name holds.
-std::string endingNote(const RunResult& result, bool inputIsConsole, const IdleLimit& idleLimit,
+std::string endingNote(const RunResult& result, bool inputIsConsole, const TerminalOwner& terminal,
                        const CallerTime* callerTime) {
     std::string note;
     if (callerTime != nullptr && callerTime->expired())
         note = "the caller's time ran out";
-    else if (idleLimit.expired())
-        note = idleLimit.expiryNote();
+    else if (terminal.idleLimit().expired())
+        note = terminal.idleLimit().expiryNote();
     else if (result.ending == RunEnding::failureTrapped)
         note = std::string(failureText(result.failureNumber));
     else if (result.ending == RunEnding::interrupted && result.signal != 0)
@@ -73,6 +73,7 @@ std::string endingNote(const RunResult& result, bool inputIsConsole, const IdleL
         note = "standard input ended at the closing screen";
     else
         return {};
+    if (terminal.stoppedReading()) note += " and the terminal stopped reading";
     if (!result.requestComplete) {
         const std::string_view left = request_guard::settle();
         note += left.empty() ? "; no request was written" : left;
@@ -201,8 +202,8 @@ int main(int argc, char** argv) {
     standardOutput.flush();
 
     terminal.handBack();
-    standardError.write(endingNote(result, inputIsConsole, terminal.idleLimit(),
-                                   callerTime ? &*callerTime : nullptr));
+    standardError.write(
+        endingNote(result, inputIsConsole, terminal, callerTime ? &*callerTime : nullptr));
     if (!result.archiveFault.empty()) standardError.write("briq-req: " + result.archiveFault + "\n");
     int status = exitStatusFor(result);
     // A transcript with a hole, or none, must not pass for the run's whole output.

@@ -11,10 +11,7 @@ namespace briq {
 namespace {
 
 // One line of the file: a fixed text, then an answer (none for the header), then CR LF.
-struct LineShape {
-    std::string_view text;
-    std::string RequestAnswers::*answer;
-};
+using LineShape = RequestLineShape;
 
 constexpr LineShape kLines[] = {
     {"Artist.................: ", &RequestAnswers::artist},
@@ -59,6 +56,29 @@ std::string requestFileContent(const RequestAnswers& answers) {
     std::string content;
     forEachPiece(answers, [&content](std::string_view piece) { content += piece; });
     return content;
+}
+
+std::span<const RequestLineShape> requestLineShapes() { return kLines; }
+
+ReadRequest readRequestFileContent(std::string_view content) {
+    auto fault = [](std::string text) { return ReadRequest{std::nullopt, std::move(text)}; };
+    RequestAnswers answers;
+    std::size_t number = 0;
+    for (const LineShape& line : kLines) {
+        ++number;
+        const std::size_t end = content.find(kLineEnd);
+        if (end == std::string_view::npos)
+            return fault("line " + std::to_string(number) + " of 15 is missing or has no CR LF");
+        const std::string_view text = content.substr(0, end);
+        content.remove_prefix(end + kLineEnd.size());
+        if (!text.starts_with(line.text))
+            return fault("line " + std::to_string(number) + " does not begin with \"" + std::string(line.text) + "\"");
+        if (line.answer != nullptr) answers.*line.answer = text.substr(line.text.size());
+        else if (text.size() != line.text.size())
+            return fault("line " + std::to_string(number) + " holds more than the header");
+    }
+    if (!content.empty()) return fault("more than fifteen lines");
+    return {std::move(answers), {}};
 }
 
 void RequestFile::open(FileSystem& files) {

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -17,6 +19,22 @@ namespace briq {
 
 // The bytes of the request file for these answers.
 std::string requestFileContent(const RequestAnswers& answers);
+
+// One of the fifteen lines: its fixed text (a label, the header, or nothing before a
+// comment), then the answer it holds, if any.
+struct RequestLineShape {
+    std::string_view text;
+    std::string RequestAnswers::*answer;
+};
+std::span<const RequestLineShape> requestLineShapes();
+
+// The answers back from a request file's bytes, for those who receive requests: nothing, and
+// what is wrong, unless the bytes are fifteen CR LF lines in the file's layout.
+struct ReadRequest {
+    std::optional<RequestAnswers> answers;
+    std::string fault;  // empty when read
+};
+ReadRequest readRequestFileContent(std::string_view content);
 
 class RequestFile {
 public:

@@ -11,6 +11,7 @@ trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 expected="usr/bin/briq-req
+usr/bin/briq-req-inbox
 usr/bin/briq-req-pic
 usr/bin/briq-req-web
 usr/lib/systemd/system/briq-req-telnet.socket
@@ -28,6 +29,7 @@ usr/share/briq-req/web/xterm-LICENSE.txt
 usr/share/briq-req/web/xterm.css
 usr/share/briq-req/web/xterm.js
 usr/share/doc/briq-req/changelog.gz
+usr/share/man/man1/briq-req-inbox.1.gz
 usr/share/man/man1/briq-req-pic.1.gz
 usr/share/man/man1/briq-req-web.1.gz
 usr/share/man/man1/briq-req.1.gz"
@@ -65,6 +67,7 @@ verified=$(cd "$units" && MANPATH="$scratch/prefix/usr/share/man" systemd-analyz
 [ -z "$verified" ] || fail "systemd-analyze verify: $verified"
 "$scratch/root/usr/bin/briq-req" --version | grep -q '^briq-req [0-9]' || fail "--version"
 "$scratch/root/usr/bin/briq-req" --help | grep -q 'man briq-req' || fail "--help"
+"$scratch/root/usr/bin/briq-req-inbox" --help | grep -q 'man briq-req-inbox' || fail "inbox --help"
 
 # The package: the same files, nothing else, and dependencies computed from the binaries.
 cpack --config "$build/CPackConfig.cmake" -B "$scratch/package" > "$scratch/cpack.log" 2>&1 \

@@ -110,6 +110,42 @@ int failureOf(const std::function<void()>& step) {
     return 0;
 }
 
+// Reading back gives exactly the answers written, whatever bytes they hold; a file that is
+// not fifteen CR LF lines in the layout says which line is wrong.
+TEST(RequestFileContent, ReadBackGivesTheAnswersOrTheFaultyLine) {
+    RequestAnswers odd = everyAnswer(std::string("a\rb\nc\x00\xFF", 8));
+    odd.comment5.clear();
+    for (const RequestAnswers& answers : {sampleRequest(), odd, RequestAnswers{}, everyAnswer(std::string(255, '\xDB'))}) {
+        const ReadRequest read = readRequestFileContent(requestFileContent(answers));
+        ASSERT_TRUE(read.answers.has_value()) << read.fault;
+        EXPECT_EQ(requestFileContent(*read.answers), requestFileContent(answers));
+        EXPECT_EQ(read.fault, "");
+    }
+    const std::string good = requestFileContent(sampleRequest());
+    std::string renamedLabel = good;
+    renamedLabel.replace(renamedLabel.find("Bbs Name"), 3, "BBS");
+    std::string longHeader = good;
+    longHeader.insert(longHeader.find("============\r\n") + 12, "!");
+    const struct {
+        const char* name;
+        std::string content;
+        std::string fault;
+    } faults[] = {
+        {"empty", "", "line 1 of 15 is missing or has no CR LF"},
+        {"cut short", good.substr(0, good.size() - 1), "line 15 of 15 is missing or has no CR LF"},
+        {"Unix line ends", "Artist.................: Mira\n", "line 1 of 15 is missing or has no CR LF"},
+        {"a label changed", renamedLabel, "line 3 does not begin with \"Bbs Name...............: \""},
+        {"more after the header", longHeader, "line 10 holds more than the header"},
+        {"a sixteenth line", good + "\r\n", "more than fifteen lines"},
+        {"an end-of-file byte", good + "\x1A", "more than fifteen lines"},
+    };
+    for (const auto& c : faults) {
+        const ReadRequest read = readRequestFileContent(c.content);
+        EXPECT_FALSE(read.answers.has_value()) << c.name;
+        EXPECT_EQ(read.fault, c.fault) << c.name;
+    }
+}
+
 TEST(RequestFile, OpensAnExistingFileWithoutEmptyingIt) {
     MemoryFileSystem files = folder("an older request");
     RequestFile file;

@@ -81,10 +81,24 @@ InputReadiness TerminalOwner::waitForKeys(bool watchKeys, std::optional<millisec
 }
 
 OutputWait TerminalOwner::waitForOutput(milliseconds limit) {
+    if (endedWhileWriting_) return OutputWait::runEnds;
     pollfd out{caller_.writeFd, POLLOUT, 0};
-    const int ready = ::poll(&out, 1, pollTimeout(limit));
+    const int ready = ::poll(&out, 1, pollTimeout(untilFirstDue(limit)));
     if (ready > 0 || (ready < 0 && errno == EINTR)) return OutputWait::writable;
-    return ready == 0 ? OutputWait::full : OutputWait::failed;
+    if (ready < 0) return OutputWait::failed;
+    try {
+        deadlinesAfterWait(false);  // a bell due now would reach nobody
+    } catch (const RunInterrupted& interruption) {
+        endedWhileWriting_ = interruption;
+        return OutputWait::runEnds;
+    }
+    return OutputWait::full;
+}
+
+void TerminalOwner::endIfStalled() {
+    if (!endedWhileWriting_ || stoppedReading_) return;
+    stoppedReading_ = true;
+    throw *endedWhileWriting_;
 }
 
 }  // namespace briq

@@ -17,6 +17,7 @@
 #include "host/process/idle_limit.hpp"
 #include "host/process/signals.hpp"
 #include "host/process/terminal_modes.hpp"
+#include "run/run_end.hpp"
 
 namespace briq {
 
@@ -33,6 +34,7 @@ enum class OutputWait {
     writable,  // it takes bytes now, or a signal cut the wait short: try again
     full,      // it took nothing within the limit
     failed,    // the wait itself failed: the terminal is not there to wait for
+    runEnds,   // a deadline (the idle limit) passed while it took nothing: see endIfStalled
 };
 
 class TerminalOwner {
@@ -86,8 +88,15 @@ public:
 
     // The wait of a write that the page's descriptor took no more of: up to `limit` for it
     // to take bytes again. Only that descriptor is watched: a signal meanwhile is taken at
-    // the next wait for keys, and an ending is seen through endingSignalled.
+    // the next wait for keys, and an ending is seen through endingSignalled. It is a wait
+    // like any other for the deadlines: a caller whose terminal stopped reading holds the
+    // run no longer than one who stopped typing. Never throws: writes wait here.
     OutputWait waitForOutput(milliseconds limit);
+    // After a write that waited: when a deadline passed meanwhile, the run ends now as the
+    // deadline says (RunInterrupted), once.
+    void endIfStalled();
+    // Whether the run ended so: the terminal took no byte for as long as the deadline gave.
+    bool stoppedReading() const { return stoppedReading_; }
     // Whether the run was told to end (SIGHUP, SIGTERM).
     bool endingSignalled() const { return signals::endingSignal() != 0; }
 
@@ -103,6 +112,8 @@ private:
     std::vector<Deadline*> deadlines_;
     bool signalsTaken_ = false;
     BufferedOutput* output_ = nullptr;
+    std::optional<RunInterrupted> endedWhileWriting_;
+    bool stoppedReading_ = false;
 };
 
 }  // namespace briq

@@ -22,6 +22,7 @@ public:
     TerminalDisplay(TerminalOwner& owner, TerminalCapabilities capabilities,
                     WireFilter* wire = nullptr);
 
+    // Throws RunInterrupted when the idle limit passed while the terminal took nothing.
     void present(TextScreen& screen) override;
     void handBack(TextScreen& screen) override;
     // The terminal was resized, or continued after a stop: the next present asks its size
@@ -43,6 +44,7 @@ private:
     TerminalRenderer renderer_;
     bool repaintRequested_ = false;
     bool gone_ = false;
+    bool stalled_ = false;  // it took nothing while the idle limit passed
     BellPace bellPace_;
 };
 
