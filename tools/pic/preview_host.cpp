@@ -80,7 +80,7 @@ PreviewScreens runFormHeadless(std::span<const std::uint8_t> picture,
     // preview stops before the form would write its request, so none is ever left behind.
     MemoryFileSystem files(MemoryFileSystem::Access::readOnly, "/preview");
     files.files[std::string(kPictureFileName)] = std::string(picture.begin(), picture.end());
-    RunHost host{screen, keyboard, display, files, output, true, true, OsVersion{3, 30}, {}};
+    RunHost host{screen, keyboard, display, files, output, true, true, {}};
     runForm(host);
     screens.end = screen;
     return screens;
