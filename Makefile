@@ -1,5 +1,5 @@
-# The two commands of the README, and the longer ones for benchmarks and fuzzing.
-# Each installs the Debian packages it needs (only those missing) before it builds.
+# The commands of the README. Each installs the Debian packages it needs, and only those
+# missing (scripts/install-deps.sh, one group a command), then builds only what it uses.
 
 BUILD ?= build
 ASAN_BUILD ?= build-asan
@@ -10,27 +10,35 @@ FUZZ_CXX ?= clang++-16
 FUZZ_TEST_SECONDS ?= 3
 PREFIX ?= /usr/local
 DEB_BUILD ?= build-deb
+# BRIQ_TESTS is left as the build folder has it: off in a new one, on once make test ran.
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all build run web test bench fuzz fuzz-build install deb clean
+.PHONY: all run web test bench fuzz fuzz-build install deb readme-pictures clean
 
-all: build
+all: run
 
-build:
-	scripts/install-deps.sh build test
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIQ_TESTS=ON
-	cmake --build $(BUILD) -j $(JOBS)
-
-run: build
+# The form in a scratch folder with the shipped picture: the program and the picture only.
+run:
+	scripts/install-deps.sh run
+	$(CONFIGURE)
+	cmake --build $(BUILD) -j $(JOBS) --target briq-req briq_shipped_picture
 	scripts/demo.sh $(BUILD)
 
-# The form for callers with a web browser, until Ctrl-C; WEB_* settings as in the README.
-web: build
+# The form for callers with a web browser, until Ctrl-C; WEB_* settings as in the README. The
+# same command as the installed briq-req-web, with the build tree's files.
+web:
 	scripts/install-deps.sh web
-	scripts/web.sh $(BUILD)
+	$(CONFIGURE)
+	cmake --build $(BUILD) -j $(JOBS) --target briq_web
+	$(BUILD)/briq-req-web
 
-# The programs, the shipped picture, the sample settings, the wrapper for servers and the
-# manual pages under PREFIX (inside DESTDIR when it is set, as for packaging).
-install: build
+# The programs, the shipped picture, the sample settings, the wrapper for servers, the web
+# service and its page, the systemd units and the manual pages under PREFIX (inside DESTDIR
+# when it is set, as for packaging).
+install:
+	scripts/install-deps.sh install
+	$(CONFIGURE)
+	cmake --build $(BUILD) -j $(JOBS) --target briq_installed
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 # A Debian package of the same files, from a release build of its own without the tests;
@@ -39,22 +47,34 @@ deb:
 	scripts/install-deps.sh deb
 	cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DBRIQ_TESTS=OFF \
 		"-DCMAKE_CXX_FLAGS=-ffile-prefix-map=$(CURDIR)/="
-	cmake --build $(DEB_BUILD) -j $(JOBS)
+	cmake --build $(DEB_BUILD) -j $(JOBS) --target briq_installed
 	cd $(DEB_BUILD) && cpack -G DEB
 	@ls $(DEB_BUILD)/*.deb
 
 # Every test, in the normal build and again under AddressSanitizer and UBSan; then each fuzz
 # target for a few seconds, so that a change that breaks one shows at once.
-test: build
+test:
+	scripts/install-deps.sh test
+	$(CONFIGURE) -DBRIQ_TESTS=ON
+	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBRIQ_TESTS=ON -DBRIQ_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_TEST_SECONDS)
 
+# The README's pictures of the first question and the closing screen, made again in doc/ by
+# the picture tool's renderer from the shipped picture (a test checks that they match).
+readme-pictures:
+	scripts/install-deps.sh run picture-tool
+	$(CONFIGURE)
+	cmake --build $(BUILD) -j $(JOBS) --target briq_readme_pictures briq_shipped_picture
+	$(BUILD)/tools/briq_readme_pictures $(BUILD)/briq-req.dat data/briq-req.ini.sample \
+		doc/first-question.png doc/closing-screen.png
+
 bench:
 	scripts/install-deps.sh bench
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIQ_TESTS=ON -DBRIQ_BENCH=ON
+	$(CONFIGURE) -DBRIQ_TESTS=ON -DBRIQ_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	cmake --build $(BUILD) --target bench
 
@@ -64,7 +84,7 @@ fuzz-build:
 	scripts/install-deps.sh fuzz
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DBRIQ_TESTS=OFF -DBRIQ_FUZZ=ON
-	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target briq_fuzz_targets
 
 fuzz: fuzz-build
 	fuzz/run_targets.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)

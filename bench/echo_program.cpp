@@ -1,7 +1,8 @@
 // The least a program that honours signals without busy waiting can do for a key: wait in
 // poll() on its input and a signal's wake-up pipe, read the key in raw mode and write it
 // straight back. The latency benchmark measures the form against it, on the same machine in
-// the same run.
+// the same run. With --greet it writes one byte as soon as it has the terminal, the least
+// first paint there is, for the start-up benchmark.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -20,7 +21,7 @@ void onSignal(int) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char**) {
     if (::pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) return 1;
     struct sigaction action{};
     action.sa_handler = onSignal;
@@ -36,6 +37,7 @@ int main() {
         ::cfmakeraw(&raw);
         ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
     }
+    if (argc > 1 && ::write(STDOUT_FILENO, "*", 1) != 1) return 1;
     for (;;) {
         pollfd watched[2] = {{wakePipe[0], POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
         if (::poll(watched, 2, -1) < 0) continue;

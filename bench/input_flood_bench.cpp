@@ -2,7 +2,8 @@
 // key bytes, in both encodings, on a pseudo-terminal. The program must read only as fast as
 // it works, so memory stays flat, the paste is worked through at once and the next key is
 // answered straight after; and the bells of a refused paste are heard once per sync, not
-// once per refused group. BRIQ_BENCH_FLOOD_SECONDS shortens the flood.
+// once per refused group, and never more than ten a second: what goes back to the caller
+// during each flood is counted. BRIQ_BENCH_FLOOD_SECONDS shortens the flood.
 
 #include <algorithm>
 #include <cstdio>
@@ -37,6 +38,17 @@ bool started(PtyChild& program, const std::string& mode, const char* what) {
     return false;
 }
 
+// What a flood sent back to the caller: its bytes, and its bells, at most ten a second.
+void reportToCaller(const char* what, const std::string& measure, const std::string& out, double seconds) {
+    const long bells = static_cast<long>(std::count(out.begin(), out.end(), '\a'));
+    // One bell at the start, then one per tenth of a second at most.
+    const long allowed = 1 + static_cast<long>(seconds * 10.0);
+    char text[160];
+    std::snprintf(text, sizeof text, "%zu B in %.2f s (%.0f B/s), %ld BEL of at most %ld", out.size(),
+                  seconds, static_cast<double>(out.size()) / seconds, bells, allowed);
+    report({what, measure, text, "<= 10 bells a second", verdictOf(bells <= allowed)});
+}
+
 // The time from typing a key to the first byte of its answer on the screen.
 std::optional<double> answerTime(PtyChild& program, const std::string& key) {
     program.readUntilQuiet(milliseconds(200), milliseconds(200));
@@ -56,10 +68,12 @@ void paste(bool utf8) {
     for (std::size_t i = 0; i < letters.size(); ++i) letters[i] = static_cast<char>('a' + i % 26);
     const auto start = PtyChild::Clock::now();
     std::string out = program.paste(letters);
+    const double pasting = Seconds(PtyChild::Clock::now() - start).count();
     program.type("\r");  // the paste ends; Enter then brings the next question
     const bool next = program.readUntilSeen("What is the bbs number", milliseconds(30000));
     const double took = Seconds(PtyChild::Clock::now() - start).count();
     const long rss = peakRssKiB(program.pid());
+    reportToCaller("paste", mode + ": 10 MiB of letters, to the caller while pasted", out, pasting);
     char text[120];
     std::snprintf(text, sizeof text, "%.2f s", took);
     report({"paste", mode + ": 10 MiB of letters into an answer", next ? text : "never done",
@@ -86,6 +100,11 @@ void bells() {
     std::snprintf(text, sizeof text, "%ld BEL bytes for about %zu refused groups", static_cast<long>(rung), refused);
     report({"bells", "utf8: 100 KB paste into an answer", text, "<= 1 per sync",
             verdictOf(rung >= 1 && static_cast<std::size_t>(rung) < refused / 4)});
+    // And a long one, longer than a tenth of a second: its bells come ten a second at most.
+    const auto start = PtyChild::Clock::now();
+    std::string longOut = program.paste(std::string(10 << 20, 'b'));
+    reportToCaller("bells", "utf8: 10 MiB paste into a full answer, to the caller", longOut,
+                   Seconds(PtyChild::Clock::now() - start).count());
 }
 
 void flood(bool utf8, double seconds) {
@@ -98,6 +117,8 @@ void flood(bool utf8, double seconds) {
     int before1 = 0, before2 = 0;  // the bytes before, across chunks
     const auto until = PtyChild::Clock::now() + std::chrono::duration<double>(seconds);
     std::size_t sent = 0;
+    std::string toCaller;
+    const auto started = PtyChild::Clock::now();
     while (PtyChild::Clock::now() < until) {
         for (char& c : chunk) {
             // Neither Ctrl-C nor Enter, so the answer never ends; under UTF-8 not their
@@ -109,9 +130,11 @@ void flood(bool utf8, double seconds) {
             before1 = b;
             c = static_cast<char>(b);
         }
-        program.paste(chunk);
+        toCaller += program.paste(chunk);
         sent += chunk.size();
     }
+    reportToCaller("flood", mode + ": random key bytes, to the caller", toCaller,
+                   Seconds(PtyChild::Clock::now() - started).count());
     const long rss = peakRssKiB(program.pid());
     if (const int status = program.waitForExit(milliseconds(0)); status >= 0) {
         report({"flood", mode + ": random key bytes", "the run ended, status " + std::to_string(status),

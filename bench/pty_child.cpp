@@ -104,6 +104,7 @@ std::string PtyChild::readAvailable() {
     char buffer[16384];
     ssize_t n = ::read(master_, buffer, sizeof buffer);
     if (n <= 0) return {};
+    lastOutputAt_ = Clock::now();
     std::string got(buffer, static_cast<std::size_t>(n));
     seen_ += got;
     return got;

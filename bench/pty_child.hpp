@@ -51,6 +51,9 @@ public:
     // The exit status, or -1 when it did not end within `patience`.
     int waitForExit(std::chrono::milliseconds patience);
 
+    // When the last output read so far came (the start, before any).
+    Clock::time_point lastOutputAt() const { return lastOutputAt_; }
+
     // CPU time the child has used so far, user and system, in nanoseconds.
     long long cpuNanoseconds() const;
 
@@ -61,6 +64,7 @@ private:
     pid_t pid_ = -1;
     bool exited_ = false;
     std::string seen_;
+    Clock::time_point lastOutputAt_ = Clock::now();
 };
 
 // The environment the benchmarks run the program in: TERM=xterm-256color under UTF-8, the

@@ -37,6 +37,9 @@ struct TermPicture {
     int cursorColumn = 1;
     TermModes modes;
     bool coloursReset = false;  // the pen must end as the terminal's own (a hand-back)
+    // The change to this picture is the form's painting, not the echo of typing: the cursor
+    // is off while the cells are written, whatever it shows before and after.
+    bool paintedWithCursorHidden = false;
 
     TermCell& at(int row, int column) {
         return cells[static_cast<std::size_t>((row - 1) * kColumns + column - 1)];

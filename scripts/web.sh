@@ -1,19 +1,31 @@
 #!/bin/sh
-# Serves the form to web browsers until stopped (Ctrl-C): the page over HTTP, and for each
-# caller a WebSocket through websocketd to web/caller.sh, which runs the form on a
+# Serves the form to web browsers until stopped (Ctrl-C, SIGTERM): the page over HTTP, and for
+# each caller a WebSocket through websocketd to caller.sh, which runs the form on a
 # pseudo-terminal of its own. Settings come from the environment (see the README).
-# Usage: scripts/web.sh [BUILD_DIR]
+# Started by briq-req-web, installed or in the build tree, which names the files:
+# Usage: web.sh PROGRAM PICTURE CALLER_SCRIPT SITE DEFAULT_SETTINGS DEFAULT_REQUESTS
 set -eu
-source_dir=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-build}" && pwd)
+[ $# -eq 6 ] || { echo "usage: web.sh PROGRAM PICTURE CALLER_SCRIPT SITE DEFAULT_SETTINGS DEFAULT_REQUESTS" >&2; exit 2; }
+program=$1
+picture=$2
+caller=$3
+site=$4
 address=${WEB_ADDRESS:-127.0.0.1}
 port=${WEB_PORT:-8023}
 callers=${WEB_CALLERS:-16}
-requests=${WEB_REQUESTS:-$build/web-requests}
-settings=${WEB_SETTINGS:-$source_dir/data/briq-req.ini.sample}
+requests=${WEB_REQUESTS:-$6}
+settings=${WEB_SETTINGS:-$5}
 user=${WEB_USER:-nobody}
 
 fail() { echo "web: $*" >&2; exit 2; }
+# What reaches a file or a command line is one plain line: a newline in WEB_REQUESTS, say,
+# would add a line of its own to the callers' settings.
+for setting in WEB_ADDRESS WEB_PORT WEB_CALLERS WEB_REQUESTS WEB_SETTINGS WEB_USER; do
+    eval "value=\${$setting-}"  # a name from the list above
+    case "$value" in
+        *[[:cntrl:]]*) fail "$setting holds a control character (a newline, a tab...): not allowed" ;;
+    esac
+done
 case "$port" in '' | *[!0-9]*) fail "WEB_PORT must be a number, not '$port'" ;; esac
 case "$callers" in '' | *[!0-9]* | 0) fail "WEB_CALLERS must be a number from 1, not '$callers'" ;; esac
 case "$requests" in /*) ;; *) requests=$(pwd)/$requests ;; esac
@@ -44,8 +56,11 @@ trap 'exit 0' HUP INT TERM
 
 chmod 711 "$run"
 mkdir "$run/app" "$run/callers" "$run/places"
-"$source_dir/scripts/web-site.sh" "$run/site"
-cp "$build/briq-req" "$build/briq-req.dat" "$source_dir/web/caller.sh" "$run/app/"
+# The page's font is a link to the system's: its copy is the one file that is served.
+cp -RL "$site" "$run/site"
+cp "$program" "$run/app/briq-req"
+cp "$picture" "$run/app/briq-req.dat"
+cp "$caller" "$run/app/caller.sh"
 {
     grep -iv '^[[:space:]]*archiveFolder[[:space:]]*=' "$settings" || true
     echo "archiveFolder = $requests"

@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "console/keyboard.hpp"
 #include "console/text_screen.hpp"
@@ -17,8 +19,10 @@
 #include "host/keys/stream_keys.hpp"
 #include "host/keys/terminal_keys.hpp"
 #include "host/process/caller_terminal.hpp"
+#include "host/process/buffered_output.hpp"
 #include "host/process/command_line.hpp"
 #include "host/process/fd_stream.hpp"
+#include "host/process/request_guard.hpp"
 #include "host/process/terminal_owner.hpp"
 #include "host/terminal/headless_display.hpp"
 #include "host/terminal/terminal_capabilities.hpp"
@@ -34,22 +38,30 @@ using namespace briq;
 // a broken settings file from a terminal that cannot show the form.
 constexpr int kSettingsBroken = 2;
 constexpr int kTerminalCannotShowForm = 3;
+constexpr int kSignalsNotTaken = 4;  // the run would lose SIGTERM and SIGHUP unseen
 
-// A terminal gone away ends the run as silently as a hang-up, and is told the same way; the
-// end of a redirected input is how a scripted run ends, and is not.
-std::string endingNote(const RunResult& result, bool inputIsConsole, const IdleLimit& idleLimit) {
+// A terminal gone away ends the run as silently as a hang-up, and is told the same way; so
+// is the end of a redirected input before the closing screen's key. Whatever the run did not
+// write complete, the line says what the request file's name holds.
+std::string endingNote(const RunResult& result, bool inputIsConsole, const TerminalOwner& terminal) {
     std::string note;
-    if (idleLimit.expired())
-        note = idleLimit.expiryNote();
+    if (terminal.idleLimit().expired())
+        note = terminal.idleLimit().expiryNote();
     else if (result.ending == RunEnding::failureTrapped)
         note = std::string(failureText(result.failureNumber));
     else if (result.ending == RunEnding::interrupted && result.signal != 0)
         note = result.signal == SIGHUP ? "the terminal hung up" : "the run was terminated";
     else if (result.ending == RunEnding::interrupted && inputIsConsole)
         note = "the terminal went away";
+    else if (result.ending == RunEnding::interrupted)
+        note = "standard input ended at the closing screen";
     else
         return {};
-    if (!result.requestComplete) note += "; no request was written";
+    if (terminal.stoppedReading()) note += " and the terminal stopped reading";
+    if (!result.requestComplete) {
+        const std::string_view left = request_guard::settle();
+        note += left.empty() ? "; no request was written" : left;
+    }
     return "briq-req: " + note + "\n";
 }
 
@@ -70,7 +82,8 @@ int main(int argc, char** argv) {
     }
     const bool inputIsConsole = ::isatty(STDIN_FILENO) == 1;
     const bool outputIsConsole = ::isatty(STDOUT_FILENO) == 1;
-    FdStream standardOutput(STDOUT_FILENO);
+    // Kept and written out before every read of the input and at the end (see BufferedOutput).
+    BufferedOutput standardOutput(STDOUT_FILENO);
     // On a terminal, standard error is written without blocking: the line that says how the
     // run ended must not keep a run from ending when nobody reads that terminal.
     const int errorFd = nonBlockingWriterFor(STDERR_FILENO);
@@ -92,7 +105,12 @@ int main(int argc, char** argv) {
         standardError.write(cannotDrawNote(capabilities));
         return kTerminalCannotShowForm;
     }
-    terminal.takeOver(handBackSequenceFor(capabilities), errorFd);
+    if (const std::string fault = terminal.takeOver(handBackSequenceFor(capabilities), errorFd);
+        !fault.empty()) {
+        standardError.write("briq-req: " + fault + "\n");
+        return kSignalsNotTaken;
+    }
+    terminal.writeOutBeforeWaits(standardOutput);
 
     TextScreen screen({.outputRedirected = !outputIsConsole,
                        .inputRedirected = !inputIsConsole,
@@ -124,9 +142,19 @@ int main(int argc, char** argv) {
         archive = std::make_unique<ArchiveFolder>(settings.settings.archiveFolder);
     host.archive = archive.get();
     const RunResult result = runForm(host);
+    // The transcript's last lines before anything on standard error, which may be the same
+    // file. A fault of this or an earlier write stays in standardOutput.fault().
+    standardOutput.flush();
 
     terminal.handBack();
-    standardError.write(endingNote(result, inputIsConsole, terminal.idleLimit()));
+    standardError.write(endingNote(result, inputIsConsole, terminal));
     if (!result.archiveFault.empty()) standardError.write("briq-req: " + result.archiveFault + "\n");
-    return exitStatusFor(result);
+    int status = exitStatusFor(result);
+    // A transcript with a hole, or none, must not pass for the run's whole output.
+    if (const int error = standardOutput.fault()) {
+        standardError.write(std::string("briq-req: writing standard output failed (") +
+                            std::strerror(error) + ")\n");
+        if (status == 0) status = 1;
+    }
+    return status;
 }

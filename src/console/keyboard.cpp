@@ -39,10 +39,13 @@ std::string Keyboard::readAnswer() {
 }
 
 // The page is brought up to date only when the editor would really wait, so a key acted on
-// between two waiting keys costs no bytes on the terminal.
+// between two waiting keys costs no bytes on the terminal. Once the answer's cursor is on
+// show, what follows is typing, which needs no hiding of it.
 void Keyboard::waitWithCursor(const EditLine& line, bool keyWaiting) {
     screen_.setCursorShape(line.insertMode() ? CursorShape::halfBlock : CursorShape::underline);
-    if (!keyWaiting) display_.present(screen_);
+    if (keyWaiting) return;
+    display_.present(screen_);
+    screen_.setAnswerTyped(true);
 }
 
 // A bell rings on the page and a resize paints it whole, each shown at once, between keys.
@@ -61,7 +64,25 @@ std::optional<KeyEvent> Keyboard::nextKey() {
     }
 }
 
+namespace {
+
+// An answer counts as typed from the first time its cursor is shown until it ends, however
+// it ends (a break unwinds through here).
+class AnswerTyping {
+public:
+    explicit AnswerTyping(TextScreen& screen) : screen_(screen) { screen_.setAnswerTyped(false); }
+    ~AnswerTyping() { screen_.setAnswerTyped(false); }
+    AnswerTyping(const AnswerTyping&) = delete;
+    AnswerTyping& operator=(const AnswerTyping&) = delete;
+
+private:
+    TextScreen& screen_;
+};
+
+}  // namespace
+
 void Keyboard::editUntilEnter(EditLine& line) {
+    const AnswerTyping typing(screen_);
     for (;;) {
         // One look per input: whether another is waiting decides both whether the group is
         // complete and whether the page must be shown before the wait.

@@ -66,6 +66,10 @@ public:
     void putControl(std::uint8_t code);
     void setCursorShape(CursorShape shape);
     void toggleKeyLine();
+    // Set by the keyboard once an answer's cursor has been shown, until the answer ends:
+    // the display then keeps the terminal's cursor on while the echo changes the page. Any
+    // other change is painted with it off, so it is never seen racing through the page.
+    void setAnswerTyped(bool typed) { answerTyped_ = typed; }
 
     // Where printed text goes: this page, or the transcript while output is redirected.
     ConsoleOutput output() { return ConsoleOutput(*this, transcript_ ? &*transcript_ : nullptr); }
@@ -81,6 +85,7 @@ public:
     int foreground() const { return foreground_; }
     int background() const { return background_; }
     CursorShape cursorShape() const { return cursorShape_; }
+    bool answerTyped() const { return answerTyped_; }
     bool keyLineShown() const { return keyLineShown_; }
     bool outputRedirected() const { return streams_.outputRedirected; }
     bool inputRedirected() const { return streams_.inputRedirected; }
@@ -130,6 +135,7 @@ private:
     std::uint8_t attribute_ = 7;
     CursorShape cursorShape_ = CursorShape::underline;
     bool keyLineShown_ = false;
+    bool answerTyped_ = false;
     bool inUse_ = false;
     int bells_ = 0;
 

@@ -42,6 +42,14 @@ public:
     virtual void write(Handle file, std::span<const std::uint8_t> bytes) = 0;
     // Moves the write position to the end of the file. Raises 63 when refused.
     virtual void seekToEnd(Handle file) = 0;
+    // Makes what was written durable before the run says that the request is written: the
+    // file's content, and the folder's entry of a file that createEmpty made. Raises the
+    // failures of a write.
+    virtual void syncToDisk(Handle file) = 0;
+    // What was written is not a whole request: cuts the file to nothing where it can be cut,
+    // so that no part of a request is left at its name. Never raises: the failure that led
+    // here is the one that counts.
+    virtual void discard(Handle file) noexcept = 0;
     // Raises 76 when the open file can no longer be reached by `path`: it was removed, its
     // folder with it, or another file took its name. A request nobody can find is lost.
     virtual void checkStillAtPath(Handle /*file*/, const std::string& /*path*/) {}

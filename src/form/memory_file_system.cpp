@@ -104,6 +104,22 @@ void MemoryFileSystem::seekToEnd(Handle file) {
     open.position = files[open.name].size();
 }
 
+void MemoryFileSystem::syncToDisk(Handle file) {
+    calls.push_back("sync " + std::to_string(file));
+    opened(file);
+    faultAt(FaultPoint::sync);
+}
+
+void MemoryFileSystem::discard(Handle file) noexcept {
+    try {
+        calls.push_back("discard " + std::to_string(file));
+        const auto open = open_.find(file);
+        if (open != open_.end() && access_ == Access::readWrite) files[open->second.name].clear();
+    } catch (...) {
+        // Out of memory for the log: the file is left as it is, as a real one may be.
+    }
+}
+
 void MemoryFileSystem::checkStillAtPath(Handle file, const std::string& path) {
     const Open& open = opened(file);
     if (baseName(path) != open.name || !files.count(open.name)) raiseFailure(failure::pathNotFound);

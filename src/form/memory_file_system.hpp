@@ -31,7 +31,8 @@ public:
 
     // Every call that opens for writing, creates, changes or closes a file, in order, each
     // logged as it is asked, before any fault: "open PATH", "create PATH", "cut HANDLE at
-    // POSITION", "write HANDLE SIZE", "seek HANDLE", "close HANDLE".
+    // POSITION", "write HANDLE SIZE", "seek HANDLE", "sync HANDLE", "discard HANDLE",
+    // "close HANDLE".
     std::vector<std::string> calls;
 
     std::string currentDirectory() override;
@@ -43,6 +44,9 @@ public:
     void cutAt(Handle file, std::uint64_t position) override;
     void write(Handle file, std::span<const std::uint8_t> bytes) override;
     void seekToEnd(Handle file) override;
+    void syncToDisk(Handle file) override;
+    // Cuts the file to nothing, but in read-only mode, where nothing is ever changed.
+    void discard(Handle file) noexcept override;
     // A file is its name here: it can no longer be reached once its name is gone from `files`.
     void checkStillAtPath(Handle file, const std::string& path) override;
     void close(Handle file) override;
@@ -55,7 +59,7 @@ protected:
     // Where a call may fail as a real file system's would: after its log entry, the check of
     // its handle and the read-only refusal, before it changes anything. A close fails there
     // only for a file opened for writing, and is closed all the same.
-    enum class FaultPoint { openForWriting, create, read, write, cut, seek, closeWritten };
+    enum class FaultPoint { openForWriting, create, read, write, cut, seek, sync, closeWritten };
     virtual void faultAt(FaultPoint) {}
 
 private:

@@ -11,10 +11,7 @@ namespace briq {
 namespace {
 
 // One line of the file: a fixed text, then an answer (none for the header), then CR LF.
-struct LineShape {
-    std::string_view text;
-    std::string RequestAnswers::*answer;
-};
+using LineShape = RequestLineShape;
 
 constexpr LineShape kLines[] = {
     {"Artist.................: ", &RequestAnswers::artist},
@@ -61,6 +58,29 @@ std::string requestFileContent(const RequestAnswers& answers) {
     return content;
 }
 
+std::span<const RequestLineShape> requestLineShapes() { return kLines; }
+
+ReadRequest readRequestFileContent(std::string_view content) {
+    auto fault = [](std::string text) { return ReadRequest{std::nullopt, std::move(text)}; };
+    RequestAnswers answers;
+    std::size_t number = 0;
+    for (const LineShape& line : kLines) {
+        ++number;
+        const std::size_t end = content.find(kLineEnd);
+        if (end == std::string_view::npos)
+            return fault("line " + std::to_string(number) + " of 15 is missing or has no CR LF");
+        const std::string_view text = content.substr(0, end);
+        content.remove_prefix(end + kLineEnd.size());
+        if (!text.starts_with(line.text))
+            return fault("line " + std::to_string(number) + " does not begin with \"" + std::string(line.text) + "\"");
+        if (line.answer != nullptr) answers.*line.answer = text.substr(line.text.size());
+        else if (text.size() != line.text.size())
+            return fault("line " + std::to_string(number) + " holds more than the header");
+    }
+    if (!content.empty()) return fault("more than fifteen lines");
+    return {std::move(answers), {}};
+}
+
 void RequestFile::open(FileSystem& files) {
     std::string path;
     try {
@@ -94,9 +114,10 @@ void RequestFile::close() {
     writeOut();
     try {
         files_->seekToEnd(handle_);
+        files_->syncToDisk(handle_);
         files_->checkStillAtPath(handle_, path_);
     } catch (const Failure&) {
-        giveUp();
+        giveUp();  // all of the request is in it: nothing to take back
         throw;
     }
     FileSystem& files = *files_;
@@ -115,14 +136,15 @@ void RequestFile::writeText(std::string_view text) {
     try {
         content_ += text;
     } catch (const std::bad_alloc&) {
-        giveUp();
+        discardAndGiveUp();
         raiseFailure(failure::outOfMemory);
     }
 }
 
 void RequestFile::writeOut() {
-    // A refused or short write leaves the file as far as it got and gives it up at once, so
-    // the end of the run finds nothing left to close.
+    // After a refused or short write the file is given up at once, so the end of the run
+    // finds nothing left to close; what reached it is taken back, since part of a request
+    // at the name would pass for all of it.
     try {
         if (cutPending_) {
             files_->cutAt(handle_, 0);  // the write position: nothing has been written yet
@@ -133,9 +155,15 @@ void RequestFile::writeOut() {
             count_ = 0;
         }
     } catch (const Failure&) {
-        giveUp();
+        discardAndGiveUp();
         throw;
     }
+}
+
+void RequestFile::discardAndGiveUp() noexcept {
+    // Before the first cut nothing of the old content has gone: it is left as it was.
+    if (!cutPending_) files_->discard(handle_);
+    giveUp();
 }
 
 void RequestFile::giveUp() noexcept {

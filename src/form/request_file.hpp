@@ -2,10 +2,13 @@
 // The request file BRiQREQ.REQ: the fourteen answers as fifteen CR LF lines, written through
 // a 512-byte buffer. An old file of that name is opened without emptying it and is cut only
 // at the first write to disk; a file of 512 bytes or less reaches the disk only at close.
+// A run that does not close it complete leaves the old content as it was, or nothing.
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -16,6 +19,22 @@ namespace briq {
 
 // The bytes of the request file for these answers.
 std::string requestFileContent(const RequestAnswers& answers);
+
+// One of the fifteen lines: its fixed text (a label, the header, or nothing before a
+// comment), then the answer it holds, if any.
+struct RequestLineShape {
+    std::string_view text;
+    std::string RequestAnswers::*answer;
+};
+std::span<const RequestLineShape> requestLineShapes();
+
+// The answers back from a request file's bytes, for those who receive requests: nothing, and
+// what is wrong, unless the bytes are fifteen CR LF lines in the file's layout.
+struct ReadRequest {
+    std::optional<RequestAnswers> answers;
+    std::string fault;  // empty when read
+};
+ReadRequest readRequestFileContent(std::string_view content);
 
 class RequestFile {
 public:
@@ -33,8 +52,9 @@ public:
     void open(FileSystem& files);
     // Lines 1 to 15 into the buffer; only full blocks reach the file here.
     void writeAnswers(const RequestAnswers& answers);
-    // Writes out the rest, moves to the end, closes; nothing when not open. Raises 76 when
-    // the file can no longer be found by its name. Nothing is left open even when it raises.
+    // Writes out the rest, moves to the end, makes it durable, closes; nothing when not
+    // open. Raises 76 when the file can no longer be found by its name. Nothing is left open
+    // even when it raises; a file that failed before all of it was written is cut to nothing.
     void close();
     bool isOpen() const { return files_ != nullptr; }
     // Every byte written since the last open; kept after close, for a copy of the request.
@@ -48,6 +68,8 @@ private:
     void writeOut();
     // Closes the handle, ignoring its errors, and forgets the file: for a step that failed.
     void giveUp() noexcept;
+    // The same for a step that failed while the content was only partly written.
+    void discardAndGiveUp() noexcept;
     void release() noexcept;
 
     FileSystem* files_ = nullptr;

@@ -120,6 +120,31 @@ TEST(StopAndContinue, MidAnswerTheFormGoesOnWhereItWas) {
     EXPECT_TRUE(terminalGivenBack(session.run));
 }
 
+// A window too small for the page shows one centred line instead, and nothing of the page;
+// once it is big enough the page is painted whole and the form goes on where it was.
+TEST(SmallWindow, ShowsTheNoticeUntilTheFormFitsAgain) {
+    FormSession session({.rows = 20, .upload = kUpload, .adjust = [](PtyOptions& o) { o.columns = 60; }});
+    PtyRun& run = session.run;
+    const std::string notice = "The form needs 80x25; this window is 60x20";
+    ASSERT_TRUE(run.waitForText(notice)) << run.dump();
+    run.settle();
+    const std::string centred = std::string((60 - notice.size()) / 2, ' ') + notice;
+    for (int row = 1; row <= 20; ++row)
+        EXPECT_EQ(rowUtf8(run.terminal(), row), row == 10 ? centred : "") << run.dump();
+    EXPECT_FALSE(run.terminal().cursorVisible());
+
+    run.resize(25, 80);
+    ASSERT_TRUE(session.ask(1));
+    ASSERT_TRUE(session.typeEach("Mi"));
+    run.resize(20, 60);
+    ASSERT_TRUE(run.waitForText(notice)) << run.dump();
+    run.resize(24, 80);  // a row fewer than the page: only the key line's row is missing
+    ASSERT_TRUE(session.shown()) << "not repainted whole at 80x24";
+    ASSERT_TRUE(session.typeEach("ra"));
+    session.enter();
+    finishTheForm(session, 2);
+}
+
 // Lines typed before the program took the terminal over went through its normal mode (each
 // Enter became a line feed): they are still the first answers, one line each.
 TEST(TypedBeforeTheStart, LinesBecomeTheFirstAnswers) {
@@ -217,7 +242,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FatalCase{SIGUSR2, "SIGUSR2"}, FatalCase{SIGALRM, "SIGALRM"},
                       FatalCase{SIGXCPU, "SIGXCPU"}, FatalCase{SIGVTALRM, "SIGVTALRM"},
                       FatalCase{SIGPROF, "SIGPROF"}, FatalCase{SIGPWR, "SIGPWR"},
-                      FatalCase{SIGSYS, "SIGSYS"}, FatalCase{SIGSEGV, "SIGSEGV"},
+                      FatalCase{SIGSYS, "SIGSYS"}, FatalCase{SIGIO, "SIGIO"},
+                      FatalCase{SIGSEGV, "SIGSEGV"},
                       FatalCase{SIGBUS, "SIGBUS"}, FatalCase{SIGFPE, "SIGFPE"},
                       FatalCase{SIGILL, "SIGILL"}, FatalCase{SIGABRT, "SIGABRT"}),
     [](const auto& info) { return std::string(info.param.name); });

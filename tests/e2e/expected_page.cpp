@@ -125,10 +125,12 @@ void ExpectedPage::cursorAt(int row, int column, CursorLook look) {
     cursor_ = look;
 }
 
-void usePcPalette(VtermScreen& terminal, VtermEncoding encoding) {
+void usePcPalette(VtermScreen& terminal, VtermEncoding) {
     terminal.setDefaultColours(kTerminalsForeground, kTerminalsBackground);
     for (int pc = 0; pc < 16; ++pc) terminal.setPaletteColour(ansiIndexOf(pc), pcColour(pc));
-    terminal.setBoldIsBright(encoding == VtermEncoding::cp437);
+    // Bold with 30-37 is a bright colour, as on the 8-colour terminals (TERM=xterm) and the
+    // ANSI-BBS ones that take bright foregrounds so; 16-colour terminals are sent no bold.
+    terminal.setBoldIsBright(true);
 }
 
 ::testing::AssertionResult showsPage(const VtermScreen& terminal, const ExpectedPage& page,

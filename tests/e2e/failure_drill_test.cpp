@@ -305,8 +305,10 @@ const Fault kFaults[] = {
      }},
     {"picture_missing", [](ScratchDirectory&) { return ready(); }, Shown::missingPicture, 53,
      "", noRequest, {}, nullptr, nullptr, false, 0, false},
+    // Handles enough to start (the standard streams, the run's own description of the
+    // terminal, the signals' wake-up pipe) and none for the picture.
     {"picture_without_a_free_handle", [](ScratchDirectory&) { return ready(); },
-     Shown::missingPicture, 53, "", noRequest, {}, nullptr, nullptr, false, 4},
+     Shown::missingPicture, 53, "", noRequest, {}, nullptr, nullptr, false, 6},
     {"picture_shorter_than_its_header",
      [](ScratchDirectory& folder) {
          folder.write("briq-req.dat", std::string("\xFD\x00\xB8", 3));

@@ -1,11 +1,16 @@
 // The idle limit of a door, through the built program with a limit of a fraction of a minute:
 // wherever the run waits, no key for that long ends it as when the terminal goes away, the
-// terminal is handed back and standard error says why.
+// terminal is handed back and standard error says why; a wait for a terminal that takes no
+// more output counts too.
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <filesystem>
+#include <iostream>
+#include <thread>
 #include <functional>
 #include <string>
 
@@ -87,6 +92,36 @@ TEST_P(IdleLimit, EndsTheRunAndSaysSo) {
 
 INSTANTIATE_TEST_SUITE_P(Waits, IdleLimit, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A caller whose link stalled: the terminal takes no more of the page (each resize paints it
+// whole), and the run waits for its output, not for a key. That wait counts as well: the run
+// ends at the limit as when the terminal goes away, and the line says the terminal stopped
+// reading. Nothing here reads the terminal until the run is gone.
+TEST(IdleLimitUnread, ATerminalThatTakesNoMoreEndsTheRunAtTheLimit) {
+    ScratchDirectory folder;
+    std::filesystem::copy_file(BRIQ_SHIPPED_PICTURE, folder.file("briq-req.dat"));
+    folder.write("briq-req.ini", "idleMinutes = 0.02\n");
+    PtyRun run(BRIQ_REQ_BINARY, {.directory = folder.path()});
+    ASSERT_TRUE(run.waitForCursor(5, 15)) << run.dump();
+    run.type("Mi");
+    ASSERT_TRUE(run.waitForCursor(5, 17)) << run.dump();
+    const auto lastKey = Clock::now();
+    for (int i = 0; i < 100; ++i) {
+        run.sendSignal(SIGWINCH);
+        std::this_thread::sleep_for(2ms);
+    }
+    ASSERT_TRUE(run.endsUnread(kLimit + 2s)) << "still running after the limit";
+    const auto waited = Clock::now() - lastKey;
+    std::cout << "  ended " << std::chrono::duration_cast<std::chrono::milliseconds>(waited - kLimit).count()
+              << " ms after the limit\n";
+    EXPECT_GE(waited, kLimit - 500ms);
+    EXPECT_LE(waited, kLimit + 1000ms);
+    EXPECT_NE(run.waitForExit(), 0);
+    EXPECT_TRUE(run.terminalAfterRun().canonical);  // the settings back; the screen may not be
+    EXPECT_EQ(run.standardError(),
+              kNote + " and the terminal stopped reading; no request was written\n");
+    EXPECT_FALSE(folder.exists("BRIQREQ.REQ"));
+}
 
 }  // namespace
 }  // namespace briq::testing

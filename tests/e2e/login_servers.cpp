@@ -29,6 +29,8 @@ constexpr const char* kSsh = "/usr/bin/ssh";
 constexpr const char* kInetd = "/usr/sbin/inetutils-inetd";
 constexpr const char* kTelnetd = "/usr/sbin/telnetd";
 constexpr const char* kTelnet = "/usr/bin/inetutils-telnet";
+constexpr const char* kSocketActivate = "/usr/bin/systemd-socket-activate";
+constexpr const char* kSetpriv = "/usr/bin/setpriv";
 constexpr const char* kLogName = "server.log";
 
 // A port nobody listens on now; the server binds it a moment later.
@@ -56,18 +58,42 @@ void run(const std::string& command) {
     if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
 }
 
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The program and the wrapper in `work`/bin, where nobody reaches them wherever the build
+// tree is, the wrapper running that copy; and `folder` nobody's own. The bin folder, or
+// nothing when nobody cannot be given the folder.
+std::string copiesForNobody(const ScratchDirectory& work, const std::string& folder) {
+    namespace fs = std::filesystem;
+    const passwd* nobody = ::getpwnam("nobody");
+    if (nobody == nullptr || ::chown(folder.c_str(), nobody->pw_uid, nobody->pw_gid) != 0) return {};
+    const fs::perms open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec;
+    const std::string programs = work.file("bin");
+    fs::create_directory(programs);
+    fs::permissions(work.path(), open);
+    fs::permissions(programs, open);
+    fs::copy_file(BRIQ_REQ_BINARY, programs + "/briq-req");
+    work.write("bin/briq-req-in",
+               replaced(fileText(wrapper()), "'" BRIQ_REQ_BINARY "'", "'" + programs + "/briq-req'"));
+    fs::permissions(programs + "/briq-req-in", open);
+    return programs;
+}
+
 }  // namespace
 
-std::string wrapper() { return std::string(BRIQ_SOURCE_DIR) + "/scripts/briq-req-in"; }
-
-std::string pathWithTheProgram() {
-    return "PATH=" + std::filesystem::path(BRIQ_REQ_BINARY).parent_path().string() +
-           ":/usr/bin:/bin";
+std::string wrapper() {
+    return std::filesystem::path(BRIQ_REQ_BINARY).parent_path().string() + "/briq-req-in";
 }
 
 std::optional<std::string> missingForServers() {
     if (::geteuid() != 0) return "the servers run as root, and these tests do not";
-    for (const char* program : {kSshd, kSshKeygen, kSsh, kInetd, kTelnetd, kTelnet}) {
+    for (const char* program :
+         {kSshd, kSshKeygen, kSsh, kInetd, kTelnetd, kTelnet, kSocketActivate, kSetpriv}) {
         if (::access(program, X_OK) != 0)
             return std::string(program) +
                    " is not installed (scripts/install-deps.sh test installs it)";
@@ -119,7 +145,8 @@ bool LoginServer::start(const std::vector<std::string>& command) {
         const std::string text = log();
         if (text.find("Server listening on 127.0.0.1 port " + std::to_string(port_)) !=
                 std::string::npos ||
-            text.find("registered " + std::string(kTelnetd)) != std::string::npos)
+            text.find("registered " + std::string(kTelnetd)) != std::string::npos ||
+            text.find("Listening on 127.0.0.1:" + std::to_string(port_)) != std::string::npos)
             return true;
         int raw = 0;
         if (::waitpid(pid_, &raw, WNOHANG) == pid_) {
@@ -179,7 +206,7 @@ SshServer::SshServer(const std::string& folder) {
                 "StrictModes no\n"
                 "PidFile none\n"
                 "AcceptEnv LANG LC_*\n"
-                "ForceCommand " + wrapper() + " " + folder + " " + pathWithTheProgram() + "\n");
+                "ForceCommand " + wrapper() + " " + folder + "\n");
     started_ = start({kSshd, "-D", "-e", "-f", work_.file("sshd_config")});
 }
 
@@ -197,30 +224,95 @@ std::vector<std::string> SshServer::clientWithoutTerminal() const {
 }
 
 TelnetServer::TelnetServer(const std::string& folder) {
-    namespace fs = std::filesystem;
     port_ = freePort();
     // As the README has it, the form runs as a user of its own, never as root: here nobody,
-    // with copies of the wrapper and the program where it can reach them, and the folder its
-    // own.
-    const passwd* nobody = ::getpwnam("nobody");
-    if (nobody == nullptr || ::chown(folder.c_str(), nobody->pw_uid, nobody->pw_gid) != 0) return;
-    const fs::perms open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                           fs::perms::others_read | fs::perms::others_exec;
-    const std::string programs = work_.file("bin");
-    fs::create_directory(programs);
-    fs::permissions(work_.path(), open);
-    fs::permissions(programs, open);
-    fs::copy_file(BRIQ_REQ_BINARY, programs + "/briq-req");
-    fs::copy_file(wrapper(), programs + "/briq-req-in");
+    // with the folder its own.
+    const std::string programs = copiesForNobody(work_, folder);
+    if (programs.empty()) return;
     // The login program's command line is one quoted argument of telnetd's -E.
     work_.write("inetd.conf",
                 "127.0.0.1:" + std::to_string(port_) + " stream tcp nowait nobody " + kTelnetd +
                     " telnetd -h -E \"" + programs + "/briq-req-in " + folder +
-                    " LC_ALL=C.UTF-8 PATH=" + programs + ":/usr/bin:/bin\"\n");
+                    " LC_ALL=C.UTF-8\"\n");
     started_ = start({kInetd, "-d", "-p", work_.file("inetd.pid"), work_.file("inetd.conf")});
 }
 
 std::vector<std::string> TelnetServer::client() const {
+    return {kTelnet, "127.0.0.1", std::to_string(port_)};
+}
+
+}  // namespace briq::testing
+
+namespace briq::testing {
+
+namespace {
+
+// The value of `key` in a unit file's text ("ExecStart" gives the command line), or "".
+std::string unitSetting(const std::string& unit, const std::string& key) {
+    std::istringstream lines(unit);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
+    return {};
+}
+
+// A unit's command line split as systemd splits it: words, and double-quoted strings as one.
+std::vector<std::string> commandWords(const std::string& line) {
+    std::vector<std::string> words;
+    std::string word;
+    bool quoted = false;
+    bool inWord = false;
+    for (const char c : line) {
+        if (c == '"') {
+            quoted = !quoted;
+            inWord = true;
+        } else if (c == ' ' && !quoted) {
+            if (inWord) words.push_back(word);
+            word.clear();
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inWord) words.push_back(word);
+    return words;
+}
+
+}  // namespace
+
+SocketUnitTelnetServer::SocketUnitTelnetServer(const std::string& folder) {
+    port_ = freePort();
+    // The units as installed, with the copies of the programs that nobody reaches.
+    const std::string programs = copiesForNobody(work_, folder);
+    if (programs.empty()) return;
+    run("cmake --install " + std::string(BRIQ_BUILD_DIR) + " --prefix " + work_.file("usr") +
+        " > " + work_.file("install.log"));
+    const std::string units = work_.file("usr/lib/systemd/system/");
+    const std::string socket = fileText(units + "briq-req-telnet.socket");
+    const std::string service = fileText(units + "briq-req-telnet@.service");
+    if (unitSetting(socket, "ListenStream") != "23" || unitSetting(socket, "Accept") != "yes" ||
+        unitSetting(service, "StandardInput") != "socket")
+        throw std::runtime_error("the telnet units are not as this test runs them:\n" + socket);
+
+    // "-" before the command: its exit status is not a failure of the unit.
+    std::string command = unitSetting(service, "ExecStart");
+    if (command.rfind('-', 0) == 0) command.erase(0, 1);
+    command = replaced(command, work_.file("usr/libexec/briq-req/briq-req-in"),
+                       programs + "/briq-req-in");
+    // %S is systemd's state folder, in which the unit's StateDirectory is the form folder.
+    const std::string stateFolder = unitSetting(service, "StateDirectory");
+    command = replaced(command, "%S/" + stateFolder, folder);
+    const passwd* nobody = ::getpwnam("nobody");
+    std::vector<std::string> argv = {kSocketActivate, "--inetd", "-a",
+                                     "-l", "127.0.0.1:" + std::to_string(port_),
+                                     kSetpriv, "--reuid=" + std::to_string(nobody->pw_uid),
+                                     "--regid=" + std::to_string(nobody->pw_gid),
+                                     "--clear-groups", "--no-new-privs"};
+    for (const std::string& word : commandWords(command)) argv.push_back(word);
+    started_ = start(argv);
+}
+
+std::vector<std::string> SocketUnitTelnetServer::client() const {
     return {kTelnet, "127.0.0.1", std::to_string(port_)};
 }
 

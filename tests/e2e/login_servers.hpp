@@ -1,7 +1,8 @@
 #pragma once
 // The real servers a sysop puts the form behind, each started for one test on a free port of
 // the loopback address with a configuration and keys of its own, and stopped with it: sshd
-// with a ForceCommand, telnetd started by inetd with the wrapper as its login program.
+// with a ForceCommand, telnetd started by inetd with the wrapper as its login program, and
+// the same telnetd as the installed systemd socket unit starts it.
 
 #include <sys/types.h>
 
@@ -37,10 +38,8 @@ protected:
     pid_t pid_ = -1;
 };
 
-// The wrapper the recipes run, and the setting that lets it find the built program as it
-// finds the installed one: on the PATH.
+// The wrapper the recipes run: the build tree's, which runs the built program.
 std::string wrapper();
-std::string pathWithTheProgram();
 
 // The processes whose working directory is `folder`: the form runs in it.
 std::vector<pid_t> processesWorkingIn(const std::string& folder);
@@ -65,6 +64,19 @@ private:
 class TelnetServer : public LoginServer {
 public:
     explicit TelnetServer(const std::string& folder);
+    std::vector<std::string> client() const override;  // telnet 127.0.0.1 PORT
+    bool started() const { return started_; }
+
+private:
+    bool started_ = false;
+};
+
+// The installed telnet units, briq-req-telnet.socket and briq-req-telnet@.service, as
+// systemd-socket-activate runs them (--inetd, one service per connection) on a loopback
+// port: the service's ExecStart with its state folder being `folder`, as a user of its own.
+class SocketUnitTelnetServer : public LoginServer {
+public:
+    explicit SocketUnitTelnetServer(const std::string& folder);
     std::vector<std::string> client() const override;  // telnet 127.0.0.1 PORT
     bool started() const { return started_; }
 

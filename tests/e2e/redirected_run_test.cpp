@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "form_session.hpp"
+#include "support/piped_run.hpp"
 
 namespace briq::testing {
 namespace {
@@ -108,8 +111,10 @@ RedirectedCase endAtTheClosingWait() {
     RedirectedOutput out;
     questionsUpTo(out, 14, 1);
     for (const std::string& line : instructionLines(kUpload)) out.printLine(line);
-    // The request was closed complete: the run succeeded, however its input ended.
-    return {"end_at_the_closing_wait", kAnswerLines, out.bytes, true, true, ""};
+    // The request was closed complete: the run succeeded, however its input ended; that it
+    // ended without the key is told all the same.
+    return {"end_at_the_closing_wait", kAnswerLines, out.bytes, true, true,
+            "briq-req: standard input ended at the closing screen\n"};
 }
 
 class RedirectedRun : public ::testing::TestWithParam<RedirectedCase> {};
@@ -148,6 +153,29 @@ TEST(RedirectedRunPage, TheTerminalKeepsThePageAndShowsNoEcho) {
     session.page.cursorAt(1, 1, CursorLook::terminalsOwn);
     EXPECT_TRUE(session.shown());
     EXPECT_EQ(session.run.terminal().bells(), 0);
+}
+
+// A pipe that answers prompt by prompt, as a script driving the form does: each prompt is
+// there before its answer is written, and the closing screen before its key. A run that kept
+// its output back until the end would wait for answers that wait for it.
+TEST(RedirectedRunPipe, EachPromptComesBeforeItsAnswerIsAsked) {
+    ScratchDirectory folder;
+    std::filesystem::copy_file(BRIQ_SHIPPED_PICTURE, folder.file("briq-req.dat"));
+    folder.write("briq-req.ini", settingsFile(kUpload));
+    PipedRun run(BRIQ_REQ_BINARY, folder.path(), PipedRun::Output::piped);
+    constexpr std::chrono::milliseconds kPatience{5000};
+    for (int q = 1; q <= 14; ++q) {
+        if (const int prompt = question(q).prompt; prompt > 0) {
+            const std::string asked = promptText(prompt);
+            ASSERT_TRUE(run.readOutputUntil(asked, kPatience)) << "question " << q << ": " << asked;
+        }
+        run.send(sampleAnswers()[static_cast<std::size_t>(q - 1)] + "\r");
+    }
+    ASSERT_TRUE(run.readOutputUntil(instructionLines(kUpload).back(), kPatience));
+    EXPECT_EQ(run.standardOutput().find(kCreditLine), std::string::npos);
+    run.send("q");
+    ASSERT_TRUE(run.readOutputUntil(kCreditLine, kPatience));
+    EXPECT_EQ(run.waitForExit(), 0) << run.standardError();
 }
 
 }  // namespace

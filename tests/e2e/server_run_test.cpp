@@ -1,6 +1,6 @@
-// The form behind the real servers, as the README sets them up: sshd with a ForceCommand and
-// telnetd from inetd, each on the loopback address, with the real ssh and telnet clients on a
-// pseudo-terminal typing the answers. A whole run writes the request; a caller who drops
+// The form behind the real servers, as the README sets them up: sshd with a ForceCommand,
+// telnetd from inetd and from the systemd socket unit, each on the loopback address, with the
+// real ssh and telnet clients on a pseudo-terminal typing the answers. A whole run writes the request; a caller who drops
 // mid-answer frees the node at once and leaves no request behind.
 
 #include <gtest/gtest.h>
@@ -51,6 +51,7 @@ std::unique_ptr<LoginServer> startedServer(const std::string& folder) {
 const ServerKind kServers[] = {
     {"sshd", startedServer<SshServer>, true},
     {"telnetd_from_inetd", startedServer<TelnetServer>, false},
+    {"telnetd_from_systemd_socket", startedServer<SocketUnitTelnetServer>, false},
 };
 
 PtyRun startClient(const std::vector<std::string>& command, const ScratchDirectory& home) {
@@ -132,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Servers, ServerRun, ::testing::ValuesIn(kServers),
 TEST(DoorRecipe, RawCp437WholeRun) {
     ScratchDirectory folder;
     makeFormFolder(folder);
-    PtyRun door(wrapper(), {.arguments = {folder.path(), "LC_ALL=C", pathWithTheProgram()},
+    PtyRun door(wrapper(), {.arguments = {folder.path(), "LC_ALL=C"},
                             .encoding = VtermEncoding::cp437});
     ASSERT_TRUE(answerQuestions(door, sampleAnswerLines()));
     ASSERT_TRUE(door.waitForText("logon as:BRiQAPP")) << door.dump();

@@ -29,11 +29,18 @@ struct Allowed {
     bool columnAddress;    // hpa: CSI n G
 };
 
+// How the entry's terminals take colours and erases.
+struct Colours {
+    bool backgroundErase;  // bce: erases fill with the pen's background
+    int count;             // colors: 0 for none
+};
+
 struct TermCase {
     const char* name;       // for the test's name
     const char* term;       // nullptr: TERM unset
     VtermEncoding encoding;
     Allowed allowed;
+    Colours colours;
 };
 
 void PrintTo(const TermCase& c, std::ostream* out) { *out << c.name; }
@@ -45,34 +52,40 @@ constexpr VtermEncoding kCp437 = VtermEncoding::cp437;
 // whose set an entry can add to.
 constexpr Allowed kAnsiSet{true, true, true, true, true, true};
 constexpr Allowed kAnsiBbsSet{false, false, true, false, false, false};
+constexpr Colours kAnsiColours{true, 16};
+constexpr Colours kAnsiBbsColours{true, 8};  // bright foregrounds as bold, erase in colour
 
 const std::vector<TermCase> kCases = [] {
     struct Entry {
         const char* name;
         const char* term;
         Allowed allowed;
+        Colours colours;
     };
     const Entry entries[] = {
-        {"xterm_256color", "xterm-256color", {true, true, true, true, true, true}},
-        {"tmux_256color", "tmux-256color", {true, false, true, true, false, true}},
-        {"screen", "screen", {false, false, true, false, false, true}},
-        {"screen_256color", "screen-256color", {false, false, true, false, false, true}},
-        {"linux", "linux", {false, true, true, true, true, true}},
-        {"vt100", "vt100", {false, true, false, false, false, false}},
-        {"vt220", "vt220", {false, true, true, false, true, false}},
-        {"ansi", "ansi", {false, false, false, true, true, true}},
+        {"xterm_256color", "xterm-256color", {true, true, true, true, true, true}, {true, 256}},
+        {"tmux_256color", "tmux-256color", {true, false, true, true, false, true}, {false, 256}},
+        {"screen", "screen", {false, false, true, false, false, true}, {false, 8}},
+        {"screen_256color", "screen-256color", {false, false, true, false, false, true}, {false, 256}},
+        {"linux", "linux", {false, true, true, true, true, true}, {true, 8}},
+        {"vt100", "vt100", {false, true, false, false, false, false}, {false, 0}},
+        {"vt220", "vt220", {false, true, true, false, true, false}, {false, 0}},
+        {"ansi", "ansi", {false, false, false, true, true, true}, {false, 8}},
     };
     std::vector<TermCase> cases;
     for (const Entry& e : entries) {
-        cases.push_back({e.name, e.term, kUtf8, e.allowed});
-        Allowed door = e.allowed;  // a door's caller: the ANSI-BBS set hides the cursor too
+        cases.push_back({e.name, e.term, kUtf8, e.allowed, e.colours});
+        // A door's caller: the ANSI-BBS set hides the cursor too, and wraps whatever it is
+        // told, so autowrap is never switched.
+        Allowed door = e.allowed;
         door.cursorVisibility = true;
-        cases.push_back({e.name, e.term, kCp437, door});
+        door.autowrap = false;
+        cases.push_back({e.name, e.term, kCp437, door, kAnsiBbsColours});
     }
     for (const auto& [name, term] : {std::pair{"unset", (const char*)nullptr},
                                      std::pair{"unknown", "no-such-terminal"}}) {
-        cases.push_back({name, term, kUtf8, kAnsiSet});
-        cases.push_back({name, term, kCp437, kAnsiBbsSet});
+        cases.push_back({name, term, kUtf8, kAnsiSet, kAnsiColours});
+        cases.push_back({name, term, kCp437, kAnsiBbsSet, kAnsiBbsColours});
     }
     return cases;
 }();
@@ -131,6 +144,45 @@ std::string kindOf(const Sequence& s) {
     return "";
 }
 
+// The SGR parameters of a sequence, an empty one read as 0.
+std::vector<int> sgrParameters(const Sequence& s) {
+    std::vector<int> params;
+    std::size_t from = 0;
+    while (true) {
+        const std::size_t to = s.parameters.find(';', from);
+        const std::string p = s.parameters.substr(from, to == std::string::npos ? to : to - from);
+        params.push_back(p.empty() ? 0 : std::stoi(p));
+        if (to == std::string::npos) return params;
+        from = to + 1;
+    }
+}
+
+// What the colours sent say against the entry: no erase while a background is set where the
+// terminal would erase to its own; no 90-107 where it has 8 colours; no colour where none.
+std::vector<std::string> colourFaults(const std::vector<Sequence>& sequences, const Colours& colours) {
+    std::vector<std::string> faults;
+    bool backgroundSet = false;
+    for (const Sequence& s : sequences) {
+        if (s.final == 'm' && s.intermediates.empty()) {
+            const std::vector<int> params = sgrParameters(s);
+            for (std::size_t i = 0; i < params.size(); ++i) {
+                const int p = params[i];
+                const bool colour = (p >= 30 && p <= 49) || (p >= 90 && p <= 107);
+                if (colour && colours.count == 0) faults.push_back("a colour: " + shown(s.text));
+                if (p >= 90 && p <= 107 && colours.count == 8)
+                    faults.push_back("a bright colour of 16: " + shown(s.text));
+                if (p == 0 || p == 49) backgroundSet = false;
+                if ((p >= 40 && p <= 48) || (p >= 100 && p <= 107)) backgroundSet = true;
+                if (p == 38 || p == 48) i = params.size();  // its own parameters follow
+            }
+        }
+        const bool erase = s.final == 'J' || s.final == 'K' || s.final == 'X';
+        if (erase && backgroundSet && !colours.backgroundErase)
+            faults.push_back("an erase in a set background: " + shown(s.text));
+    }
+    return faults;
+}
+
 class TerminalTypes : public ::testing::TestWithParam<TermCase> {};
 
 // Shows the first question, types two characters, switches insert mode (the cursor's shape
@@ -169,6 +221,8 @@ TEST_P(TerminalTypes, SendsOnlyWhatTheEntryHas) {
         for (const auto& [name, yes] : expected) fine = fine || (kind == name && yes);
         EXPECT_TRUE(fine) << kind << ": " << shown(s.text);
     }
+    for (const std::string& fault : colourFaults(sequencesIn(run.received()), c.colours))
+        ADD_FAILURE() << fault;
     // What the entry has and the run needs is used: the cursor's shape for insert mode, the
     // hand-back of autowrap and visibility, and the exact colours where they are allowed.
     for (const char* needed : {"cursor shape", "autowrap", "cursor visibility", "24-bit colour"}) {

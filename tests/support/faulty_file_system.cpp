@@ -46,6 +46,8 @@ void FaultyFileSystem::faultAt(FaultPoint point) {
             return failWith(failCutWith);
         case FaultPoint::seek:
             return failWith(failSeekWith);
+        case FaultPoint::sync:
+            return failWith(failSyncWith);
         case FaultPoint::closeWritten:
             return failWith(failCloseWith);
     }

@@ -19,6 +19,7 @@ public:
     std::size_t writesGranted = 0;  // how many writes succeed before failWriteWith
     int failCutWith = 0;
     int failSeekWith = 0;
+    int failSyncWith = 0;
     int failCloseWith = 0;  // closing a file opened for writing, which is closed all the same
     int failReadWith = 0;
     std::size_t readsGranted = ~std::size_t{0};  // how many reads succeed before failReadWith

@@ -1,6 +1,7 @@
 #include "support/piped_run.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,11 +32,12 @@ int statusOf(int raw) {
 
 }  // namespace
 
-PipedRun::PipedRun(const std::string& program, const std::string& directory) {
+PipedRun::PipedRun(const std::string& program, const std::string& directory, Output output) {
     // A run that has ended closes its end of the pipe; writing to it must not end the test.
     ::signal(SIGPIPE, SIG_IGN);
-    int in[2], err[2];
-    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
+    int in[2], err[2], out[2] = {-1, -1};
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0 ||
+        (output == Output::piped && ::pipe2(out, O_CLOEXEC) != 0))
         throw std::runtime_error("pipe failed");
     // Built before the fork: the child only makes system calls.
     std::vector<std::string> environment = {"LC_ALL=C.UTF-8", "PATH=/usr/bin:/bin",
@@ -52,8 +54,8 @@ PipedRun::PipedRun(const std::string& program, const std::string& directory) {
         ::setsid();  // no controlling terminal: nowhere to draw the page
         if (::dup2(in[0], STDIN_FILENO) < 0 || ::dup2(err[1], STDERR_FILENO) < 0)
             failInChild("dup2");
-        const int null = ::open("/dev/null", O_WRONLY);
-        if (null < 0 || ::dup2(null, STDOUT_FILENO) < 0) failInChild("/dev/null");
+        const int null = out[1] >= 0 ? out[1] : ::open("/dev/null", O_WRONLY);
+        if (null < 0 || ::dup2(null, STDOUT_FILENO) < 0) failInChild("standard output");
         if (::chdir(directory.c_str()) != 0) failInChild("chdir");
         ::execve(argv[0], argv, envp.data());
         failInChild("execve");
@@ -63,6 +65,8 @@ PipedRun::PipedRun(const std::string& program, const std::string& directory) {
     input_ = in[1];
     error_ = err[0];
     ::fcntl(error_, F_SETFL, O_NONBLOCK);
+    if (out[1] >= 0) ::close(out[1]);
+    output_ = out[0];
 }
 
 PipedRun::~PipedRun() {
@@ -72,6 +76,7 @@ PipedRun::~PipedRun() {
         ::waitpid(pid_, nullptr, 0);
     }
     if (error_ >= 0) ::close(error_);
+    if (output_ >= 0) ::close(output_);
 }
 
 void PipedRun::send(std::string_view bytes) {
@@ -112,6 +117,23 @@ int PipedRun::waitForExit(std::chrono::milliseconds patience) {
 const std::string& PipedRun::standardError() {
     drainError();
     return errorText_;
+}
+
+bool PipedRun::readOutputUntil(std::string_view text, std::chrono::milliseconds patience) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (outputText_.find(text) == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (output_ < 0 || left.count() <= 0) return false;
+        pollfd ready{output_, POLLIN, 0};
+        if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
+        char buffer[4096];
+        const ssize_t n = ::read(output_, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;  // the run closed its standard output
+        outputText_.append(buffer, static_cast<std::size_t>(n));
+    }
+    return true;
 }
 
 void PipedRun::drainError() {

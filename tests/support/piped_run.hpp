@@ -1,7 +1,7 @@
 #pragma once
 // The built program run as a BBS's batch file or a script runs it: no terminal at all,
-// standard input a pipe the test writes to, standard output thrown away, standard error
-// kept. Cheap enough to run many at once in one folder.
+// standard input a pipe the test writes to, standard output thrown away (or a pipe the test
+// reads), standard error kept. Cheap enough to run many at once in one folder.
 
 #include <sys/types.h>
 
@@ -13,7 +13,9 @@ namespace briq::testing {
 
 class PipedRun {
 public:
-    PipedRun(const std::string& program, const std::string& directory);
+    enum class Output { discarded, piped };
+    PipedRun(const std::string& program, const std::string& directory,
+             Output output = Output::discarded);
     ~PipedRun();  // a run still going is killed
     PipedRun(const PipedRun&) = delete;
     PipedRun& operator=(const PipedRun&) = delete;
@@ -28,6 +30,10 @@ public:
     int waitForExit(std::chrono::milliseconds patience = std::chrono::milliseconds(5000));
     // Everything it wrote to standard error so far.
     const std::string& standardError();
+    // With Output::piped: reads standard output until `text` has come (anywhere since the
+    // start), up to `patience`; everything read so far.
+    bool readOutputUntil(std::string_view text, std::chrono::milliseconds patience);
+    const std::string& standardOutput() const { return outputText_; }
 
 private:
     void drainError();
@@ -35,9 +41,11 @@ private:
     pid_t pid_ = -1;
     int input_ = -1;
     int error_ = -1;
+    int output_ = -1;
     bool exited_ = false;
     int status_ = -1;
     std::string errorText_;
+    std::string outputText_;
 };
 
 }  // namespace briq::testing

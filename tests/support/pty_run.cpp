@@ -313,6 +313,15 @@ void PtyRun::type(std::string_view bytes) {
     }
 }
 
+void PtyRun::resize(int rows, int columns) {
+    settle();  // what was painted for the old size lands on the old size
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    if (::ioctl(master_, TIOCSWINSZ, &size) != 0) throw std::runtime_error("TIOCSWINSZ failed");
+    terminal_->resize(rows, columns);
+}
+
 void PtyRun::sendThroughPipe(std::string_view bytes) {
     while (!bytes.empty() && inputPipe_ >= 0) {
         const ssize_t written = ::write(inputPipe_, bytes.data(), bytes.size());

@@ -71,6 +71,9 @@ public:
     // input queue is full, so that neither side can block the other.
     void typeSteadily(std::string_view bytes);
     void typeFunctionKey(int number);
+    // The window made `rows` x `columns`, as a user drags it: the program is told by
+    // SIGWINCH, which the terminal sends to its foreground job.
+    void resize(int rows, int columns);
     // Into the standard input pipe of a standardInputPipe run, as a slow producer sends.
     void sendThroughPipe(std::string_view bytes);
 

@@ -22,11 +22,17 @@ struct VtermScreen::Impl {
     int scrolledOff = 0;
     bool autowrap = true;
     std::string modeTail;  // the end of the last feed, for a mode switch split across feeds
+    bool backgroundErase = true;
+    std::string heldSequence;  // an unfinished control sequence at the end of the last feed
     std::string output;
     VtermEncoding encoding = VtermEncoding::utf8;
     enum class Cp437State { text, escape, sequence } cp437State = Cp437State::text;
 
-    std::string fromCp437(std::string_view bytes);
+    void feedCp437(std::string_view bytes);
+    void send(std::string_view bytes) {
+        if (backgroundErase) write(bytes);
+        else writeErasingToOwnBackground(bytes);
+    }
 
     static int setTermProp(VTermProp prop, VTermValue* value, void* user) {
         auto* self = static_cast<Impl*>(user);
@@ -49,6 +55,10 @@ struct VtermScreen::Impl {
     static void takeOutput(const char* bytes, std::size_t length, void* user) {
         static_cast<Impl*>(user)->output.append(bytes, length);
     }
+
+    void write(std::string_view bytes) { vterm_input_write(vt, bytes.data(), bytes.size()); }
+    void writeErasingToOwnBackground(std::string_view bytes);
+    std::string penBackgroundSgr() const;
 
     // libvterm keeps autowrap to itself, so it is read from the bytes as they go in.
     void watchAutowrap(std::string_view bytes) {
@@ -93,7 +103,9 @@ bool actedOnByBbsTerminals(unsigned char b) {
 
 }  // namespace
 
-std::string VtermScreen::Impl::fromCp437(std::string_view bytes) {
+// As an ANSI-BBS terminal reads bytes: code page 437 glyphs, and a glyph in the last column
+// wraps at once (scrolling on the last row), whatever autowrap was told.
+void VtermScreen::Impl::feedCp437(std::string_view bytes) {
     std::string out;
     for (char ch : bytes) {
         auto b = static_cast<unsigned char>(ch);
@@ -111,12 +123,67 @@ std::string VtermScreen::Impl::fromCp437(std::string_view bytes) {
                 out += ch;
                 if (b == 0x1B) cp437State = Cp437State::escape;
             } else {
+                send(out);
+                out.clear();
+                VTermPos pos{};
+                vterm_state_get_cursorpos(state, &pos);
+                int rows = 0, columns = 0;
+                vterm_get_size(vt, &rows, &columns);
                 utf8::append(out, cp437::glyph(b));
+                if (pos.col == columns - 1) out += "\r\n";
+                send(out);
+                out.clear();
             }
             break;
         }
     }
-    return out;
+    send(out);
+}
+
+// The SGR that sets the pen's background again as it is now.
+std::string VtermScreen::Impl::penBackgroundSgr() const {
+    VTermValue value{};
+    vterm_state_get_penattr(state, VTERM_ATTR_BACKGROUND, &value);
+    const VTermColor& c = value.color;
+    if (VTERM_COLOR_IS_DEFAULT_BG(&c)) return "\x1b[49m";
+    if (VTERM_COLOR_IS_INDEXED(&c)) {
+        const int i = c.indexed.idx;
+        if (i < 8) return "\x1b[" + std::to_string(40 + i) + "m";
+        if (i < 16) return "\x1b[" + std::to_string(100 + i - 8) + "m";
+        return "\x1b[48;5;" + std::to_string(i) + "m";
+    }
+    return "\x1b[48;2;" + std::to_string(c.rgb.red) + ';' + std::to_string(c.rgb.green) + ';' +
+           std::to_string(c.rgb.blue) + "m";
+}
+
+// libvterm always erases in the pen's background. Without bce each erase, and each insert of
+// blanks, is made in the terminal's own background instead, and the pen's is put back after.
+void VtermScreen::Impl::writeErasingToOwnBackground(std::string_view bytes) {
+    std::string all = heldSequence + std::string(bytes);
+    heldSequence.clear();
+    std::size_t done = 0;
+    for (std::size_t at = all.find("\x1b["); at != std::string::npos; at = all.find("\x1b[", at)) {
+        std::size_t end = at + 2;
+        while (end < all.size() && static_cast<unsigned char>(all[end]) >= 0x20 &&
+               static_cast<unsigned char>(all[end]) <= 0x3F)
+            ++end;
+        if (end >= all.size()) {
+            heldSequence = all.substr(at);
+            all.resize(at);
+            break;
+        }
+        const char final = all[end];
+        if (final == 'J' || final == 'K' || final == 'X' || final == '@' || final == 'L') {
+            write(std::string_view(all).substr(done, at - done));
+            const std::string pen = penBackgroundSgr();
+            write("\x1b[49m");
+            write(std::string_view(all).substr(at, end + 1 - at));
+            write(pen);
+            done = end + 1;
+        }
+        at = end + 1;
+    }
+    if (done < all.size()) write(std::string_view(all).substr(done));
 }
 
 std::string describe(Rgb colour) {
@@ -142,12 +209,8 @@ VtermScreen::~VtermScreen() { vterm_free(impl_->vt); }
 
 void VtermScreen::feed(std::string_view bytes) {
     impl_->watchAutowrap(bytes);
-    std::string decoded;
-    if (impl_->encoding == VtermEncoding::cp437) {
-        decoded = impl_->fromCp437(bytes);
-        bytes = decoded;
-    }
-    vterm_input_write(impl_->vt, bytes.data(), bytes.size());
+    if (impl_->encoding == VtermEncoding::cp437) impl_->feedCp437(bytes);
+    else impl_->send(bytes);
     vterm_screen_flush_damage(impl_->screen);
 }
 
@@ -179,6 +242,8 @@ void VtermScreen::setDefaultColours(Rgb foreground, Rgb background) {
 void VtermScreen::setBoldIsBright(bool on) {
     vterm_state_set_bold_highbright(impl_->state, on ? 1 : 0);
 }
+
+void VtermScreen::setBackgroundErase(bool on) { impl_->backgroundErase = on; }
 
 VtermCell VtermScreen::cell(int row, int column) const {
     VTermScreenCell c{};

@@ -47,7 +47,8 @@ enum class VtermKey {
 
 // How the bytes fed in are read. cp437 reads them as an ANSI-BBS terminal does: escape
 // sequences and NUL, BEL, BS, HT, LF, CR and ESC are acted on, every other byte is shown as
-// its code page 437 glyph.
+// its code page 437 glyph, and a glyph in the last column wraps at once (on the last row,
+// scrolling), whatever autowrap was told.
 enum class VtermEncoding { utf8, cp437 };
 
 class VtermScreen {
@@ -67,6 +68,9 @@ public:
     void setPaletteColour(int index, Rgb colour);
     void setDefaultColours(Rgb foreground, Rgb background);
     void setBoldIsBright(bool on);
+    // Off: erases (ED, EL, ECH) and inserted blanks take the terminal's own background, not
+    // the pen's, as on terminals without background colour erase (bce).
+    void setBackgroundErase(bool on);
 
     VtermCell cell(int row, int column) const;
     std::u32string rowText(int row) const;  // one character per cell

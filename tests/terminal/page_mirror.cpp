@@ -35,6 +35,16 @@ TerminalCapabilities Dialect::capabilities() const {
     caps.utf8 = utf8;
     caps.trueColour = trueColour;
     caps.term = "xterm";
+    caps.backgroundErase = backgroundErase;
+    caps.colours = colours;
+    caps.autowrapControl = autowrapControl;
+    caps.wrapWaits = wrapWaits;
+    if (!utf8) {
+        // A door's caller: an ANSI-BBS terminal wraps after the last column at once,
+        // whatever it is told, and the emulator does so too.
+        caps.autowrapControl = false;
+        caps.wrapWaits = false;
+    }
     switch (ways) {
         case DrawingWays::ansi:
             break;
@@ -59,6 +69,16 @@ const std::vector<Dialect>& allDialects() {
         {"cp437_16_xterm", false, false, DrawingWays::xterm},
         {"utf8_16_bare", true, false, DrawingWays::bare},
         {"cp437_16_bare", false, false, DrawingWays::bare},
+        {"utf8_16_nobce", true, false, DrawingWays::xterm, false},
+        {"utf8_truecolour_nobce", true, true, DrawingWays::xterm, false},
+        {"utf8_16_ansi_nobce", true, false, DrawingWays::ansi, false},
+        {"utf8_8", true, false, DrawingWays::xterm, true, ColourCount::eight},
+        {"utf8_8_nobce", true, false, DrawingWays::ansi, false, ColourCount::eight},
+        {"utf8_mono_nobce", true, false, DrawingWays::xterm, false, ColourCount::none},
+        {"utf8_16_screen", true, false, DrawingWays::xterm, false, ColourCount::sixteen, false, true},
+        {"utf8_16_xenl", true, false, DrawingWays::xterm, true, ColourCount::sixteen, true, true},
+        {"utf8_truecolour_xenl", true, true, DrawingWays::ansi, true, ColourCount::sixteen, true, true},
+        {"utf8_8_xenl_nobce", true, false, DrawingWays::bare, false, ColourCount::eight, true, true},
     };
     return dialects;
 }
@@ -78,7 +98,8 @@ PageMirror::PageMirror(Dialect d, TerminalSize s)
       dialect(d), size(s) {
     terminal.setDefaultColours(kOwnForeground, kOwnBackground);
     for (int pc = 0; pc < 16; ++pc) terminal.setPaletteColour(ansiIndexOf(pc), Rgb::of(pagePaletteRgb(pc)));
-    terminal.setBoldIsBright(!d.utf8 && !d.trueColour);
+    terminal.setBoldIsBright(d.boldIsBright());
+    terminal.setBackgroundErase(d.backgroundErase);
 }
 
 std::string PageMirror::present() {
@@ -108,7 +129,8 @@ void PageMirror::resize(TerminalSize s) {
     auto fault = [&](int row, int column, const std::string& what) {
         if (++count <= 8) faults << "\n  (" << row << ", " << column << "): " << what;
     };
-    const bool boldIsBright = !dialect.utf8 && !dialect.trueColour;
+    const bool boldIsBright = dialect.boldIsBright();
+    const bool colours = dialect.showsColours();
     for (int row = 1; row <= size.rows; ++row) {
         for (int column = 1; column <= size.columns; ++column) {
             VtermCell shown = terminal.cell(row, column);
@@ -118,23 +140,25 @@ void PageMirror::resize(TerminalSize s) {
             }
             ScreenCell cell = screen.cell(row, column);
             char32_t glyph = expectedGlyph(cell.character, dialect.utf8);
-            Pen pen = penOf(cell.attribute);
+            // Without colours every cell is in the terminal's own, and nothing blinks.
+            Pen pen = colours ? penOf(cell.attribute) : Pen{};
             if (shown.character != glyph || shown.width != 1) {
                 fault(row, column, "glyph " + utf8Of(shown.character) + " instead of " + utf8Of(glyph));
             }
-            Rgb background = Rgb::of(pagePaletteRgb(pen.background));
+            Rgb background = colours ? Rgb::of(pagePaletteRgb(pen.background)) : kOwnBackground;
             if (shown.background != background) {
                 fault(row, column, "background " + describe(shown.background) + " instead of " +
                                        describe(background));
             }
             if (glyph == U' ') continue;  // a blank shows nothing of its foreground
-            Rgb foreground = Rgb::of(pagePaletteRgb(pen.foreground));
+            Rgb foreground = colours ? Rgb::of(pagePaletteRgb(pen.foreground)) : kOwnForeground;
             if (shown.foreground != foreground) {
                 fault(row, column, "foreground " + describe(shown.foreground) + " instead of " +
                                        describe(foreground));
             }
             if (shown.blink != pen.blink) fault(row, column, "blink wrong");
-            if (shown.bold != (boldIsBright && pen.foreground >= 8)) fault(row, column, "bold wrong");
+            if (shown.bold != (boldIsBright && colours && pen.foreground >= 8))
+                fault(row, column, "bold wrong");
             if (shown.underline || shown.reverse) fault(row, column, "underline or reverse");
         }
     }

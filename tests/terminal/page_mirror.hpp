@@ -28,14 +28,25 @@ struct Dialect {
     bool utf8;
     bool trueColour;
     DrawingWays ways = DrawingWays::ansi;
+    bool backgroundErase = true;  // off: the emulator erases to its own background
+    ColourCount colours = ColourCount::sixteen;
+    // Off: autowrap cannot be switched (GNU screen's and tmux's entries), so the page is
+    // painted with the terminal's wrap, which waits for the next glyph as the emulator's does.
+    bool autowrapControl = true;
+    bool wrapWaits = false;  // xenl: autowrap is left on and the page painted with the wrap
     TerminalCapabilities capabilities() const;
+    bool boldIsBright() const {
+        return !trueColour && (!utf8 || colours == ColourCount::eight);
+    }
+    bool showsColours() const { return trueColour || colours != ColourCount::none; }
 };
 
 // Keeps test names readable instead of a byte dump of the struct.
 inline void PrintTo(const Dialect& dialect, std::ostream* out) { *out << dialect.name; }
 
 // UTF-8 or raw CP437, 24-bit or 16 colours, each with the ways its terminals have, and the
-// bare set in both encodings.
+// bare set in both encodings; under UTF-8 also terminals without background erase, with 8
+// colours and without colours.
 const std::vector<Dialect>& allDialects();
 
 class PageMirror {

@@ -77,18 +77,61 @@ TEST_P(MirrorTest, LongRandomRunsShowExactlyThePage) {
     }
 }
 
-TEST_P(MirrorTest, ResizedTerminalShowsWhatFitsAndNeverScrolls) {
-    const std::vector<TerminalSize> sizes{{24, 80}, {20, 50}, {30, 100}, {25, 80}, {2, 2},
-                                          {25, 79}, {26, 80}};
+// The terminal's rows as text, each followed by a line feed, for a window's whole look.
+std::string screenText(const VtermScreen& terminal, TerminalSize size) {
+    std::string text;
+    for (int row = 1; row <= size.rows; ++row) {
+        for (int column = 1; column <= size.columns; ++column)
+            text += static_cast<char>(terminal.cell(row, column).character);
+        text += '\n';
+    }
+    return text;
+}
+
+// Nothing on the terminal but `line`, centred on the middle row.
+std::string noticeScreen(TerminalSize size, const std::string& line) {
+    std::string text;
+    for (int row = 1; row <= size.rows; ++row) {
+        std::string shown(static_cast<std::size_t>(size.columns), ' ');
+        if (row == (size.rows + 1) / 2)
+            shown.replace(static_cast<std::size_t>((size.columns - static_cast<int>(line.size())) / 2),
+                          line.size(), line);
+        text += shown + '\n';
+    }
+    return text;
+}
+
+// A window big enough shows the page as far as it fits (80x24 all but the key line) and
+// never scrolls; a smaller one shows only the notice, and the page comes back whole as it
+// is by then once the window is big enough again.
+TEST_P(MirrorTest, ResizedTerminalShowsThePageOrTheNotice) {
+    struct Size {
+        TerminalSize size;
+        const char* notice;  // none: the page
+    };
+    const Size sizes[] = {{{24, 80}, nullptr},
+                          {{20, 50}, "The form needs 80x25; this window is 50x20"},
+                          {{30, 100}, nullptr},
+                          {{25, 80}, nullptr},
+                          {{2, 2}, "Ne"},
+                          {{25, 30}, "Needs 80x25, is 30x25"},
+                          {{25, 79}, "The form needs 80x25; this window is 79x25"},
+                          {{26, 80}, nullptr}};
     PageMirror mirror(GetParam());
     RandomOperations operations(99);
-    for (TerminalSize size : sizes) {
+    for (const auto& [size, notice] : sizes) {
         mirror.resize(size);
         for (int step = 0; step < 60; ++step) {
             for (int i = operations.pick(1, 6); i > 0; --i) operations.applyOne(mirror.screen);
             mirror.present();
-            ASSERT_TRUE(mirror.mirrors())
-                << size.rows << " x " << size.columns << ", step " << step;
+            if (notice != nullptr) {
+                ASSERT_EQ(screenText(mirror.terminal, size), noticeScreen(size, notice))
+                    << size.rows << " x " << size.columns << ", step " << step;
+                ASSERT_FALSE(mirror.terminal.cursorVisible());
+            } else {
+                ASSERT_TRUE(mirror.mirrors())
+                    << size.rows << " x " << size.columns << ", step " << step;
+            }
         }
     }
 }
@@ -117,14 +160,17 @@ TEST_P(MirrorTest, HandBackLeavesThePageAndTheCursorAtTheRunsPlace) {
     mirror.screen.printText("blinking white on blue");
     mirror.screen.locate(1, 75);
     mirror.screen.printText("edge!");  // ends in column 81, shown at 80
-    mirror.present();
+    const std::string painted = mirror.present();
     std::string bytes = mirror.handBack();
     EXPECT_TRUE(mirror.terminal.cursorVisible());
     EXPECT_EQ(mirror.terminal.cursorRow(), 1);
     EXPECT_EQ(mirror.terminal.cursorColumn(), 80);
     EXPECT_TRUE(mirror.terminal.autowrap());
-    EXPECT_NE(bytes.find("\x1b[m"), std::string::npos);
-    EXPECT_EQ(bytes.substr(bytes.size() - 5), "\x1b[?7h");
+    // Colours reset, where any were sent.
+    EXPECT_EQ(bytes.find("\x1b[m") != std::string::npos, GetParam().showsColours());
+    // Autowrap back on last, where it was switched off (never as a door, whose caller's
+    // terminal wraps whatever it is told, nor where the page is painted with the wrap).
+    EXPECT_EQ(bytes.ends_with("\x1b[?7h"), painted.find("\x1b[?7l") != std::string::npos);
     mirror.screen.setCursorShape(CursorShape::underline);  // what the terminal now shows
     EXPECT_EQ(mirror.terminal.cell(1, 1).character, U'b');
     EXPECT_EQ(mirror.renderer.present(mirror.screen), "");  // handed back: nothing more
@@ -170,12 +216,82 @@ TEST(MirrorCost, TypingBehindAShownCursorSendsOnlyTheGlyph) {
     mirror.screen.putGlyph('H');  // the first glyph sets the colour
     mirror.screen.setCursorShape(CursorShape::underline);
     mirror.present();
+    mirror.screen.setAnswerTyped(true);  // as the keyboard does once the cursor is shown
     for (char c : std::string("ello")) {
         mirror.screen.putGlyph(static_cast<std::uint8_t>(c));
         mirror.screen.setCursorShape(CursorShape::underline);
         EXPECT_EQ(mirror.present(), std::string(1, c));
     }
     EXPECT_TRUE(mirror.mirrors());
+}
+
+// The cursor is off while the form paints, and on again where the answer is typed: taking
+// over, a prompt after an answer, a resize while typing, the last changes of the hand-back.
+TEST(MirrorCursor, IsHiddenWhileTheFormPaints) {
+    constexpr std::string_view kHide = "\x1b[?25l";
+    constexpr std::string_view kShow = "\x1b[?25h";
+    struct Case {
+        const char* what;
+        std::function<std::string(PageMirror&)> step;  // the bytes that must hide the cursor
+        bool pageStillShown = true;  // not handed back, so the emulator mirrors the page
+    };
+    // Question 1 on show, its answer being typed.
+    auto asked = [](PageMirror& m) {
+        m.screen.clear();
+        m.screen.locate(23, 1);
+        m.screen.printText("Question");
+        m.screen.locate(5, 15);
+        m.screen.setCursorShape(CursorShape::underline);
+        std::string bytes = m.present();
+        m.screen.setAnswerTyped(true);
+        m.screen.putGlyph('M');
+        m.screen.setCursorShape(CursorShape::underline);
+        m.present();
+        return bytes;
+    };
+    const Case cases[] = {
+        {"taking over", asked},
+        {"the next prompt",
+         [&](PageMirror& m) {
+             asked(m);
+             m.screen.setAnswerTyped(false);
+             m.screen.locate(23, 1);
+             m.screen.printText("Next one");
+             m.screen.locate(6, 15);
+             m.screen.setCursorShape(CursorShape::underline);
+             return m.present();
+         }},
+        {"a resize while typing",
+         [&](PageMirror& m) {
+             asked(m);
+             m.resize({25, 80});
+             return m.present();
+         }},
+        {"the hand-back after a break",
+         [&](PageMirror& m) {
+             asked(m);
+             m.screen.setAnswerTyped(false);
+             m.screen.writePlain("*Break*");
+             return m.handBack();
+         },
+         false},
+    };
+    for (const Dialect& dialect : {allDialects()[1], allDialects()[2]}) {
+        for (const Case& c : cases) {
+            PageMirror mirror(dialect);
+            const std::string bytes = c.step(mirror);
+            const std::size_t hidden = bytes.find(kHide);
+            const std::size_t firstGlyph = bytes.find_first_of("QNM*");
+            ASSERT_NE(hidden, std::string::npos) << dialect.name << ": " << c.what;
+            EXPECT_LT(hidden, firstGlyph) << dialect.name << ": " << c.what;
+            const std::size_t shownAgain = bytes.rfind(kShow);
+            EXPECT_TRUE(shownAgain != std::string::npos && shownAgain > firstGlyph)
+                << dialect.name << ": " << c.what;
+            if (c.pageStillShown) {
+                EXPECT_TRUE(mirror.mirrors()) << dialect.name << ": " << c.what;
+            }
+        }
+    }
 }
 
 // What Esc does to an answer of `length` typed from (23, 15): blanks over it, the cursor back.
@@ -214,7 +330,7 @@ TEST(MirrorCost, EditingKeysCostTheirFewestBytes) {
          "\x1b[10D\x1b[K"},
     };
     for (const Dialect& dialect : allDialects()) {
-        if (dialect.ways != DrawingWays::xterm) continue;
+        if (dialect.ways != DrawingWays::xterm || !dialect.backgroundErase) continue;
         for (const Case& c : cases) {
             PageMirror mirror(dialect);
             mirror.screen.clear();
@@ -226,11 +342,52 @@ TEST(MirrorCost, EditingKeysCostTheirFewestBytes) {
             for (int i = 0; i < c.typed; ++i) mirror.screen.putGlyph(static_cast<std::uint8_t>('a' + i % 26));
             mirror.screen.setCursorShape(CursorShape::underline);
             mirror.present();
+            mirror.screen.setAnswerTyped(true);
             c.key(mirror.screen);
             mirror.screen.setCursorShape(CursorShape::underline);
             EXPECT_EQ(mirror.present(), c.bytes) << dialect.name << ": " << c.what;
             EXPECT_TRUE(mirror.mirrors()) << dialect.name << ": " << c.what;
         }
+    }
+}
+
+// Without background erase an erase would show the terminal's own background: blanks in a
+// colour are written as spaces, and only a page without colours is erased.
+TEST(MirrorCost, WithoutBackgroundEraseBlanksInAColourAreWritten) {
+    for (const Dialect& dialect : allDialects()) {
+        if (dialect.ways != DrawingWays::xterm || dialect.backgroundErase) continue;
+        PageMirror mirror(dialect);
+        mirror.screen.clear();
+        mirror.screen.locate(23, 15);
+        mirror.screen.setColour(15, 0);
+        for (int i = 0; i < 65; ++i) mirror.screen.putGlyph('a');
+        mirror.screen.setCursorShape(CursorShape::underline);
+        mirror.present();
+        mirror.screen.setAnswerTyped(true);  // Esc is typed into the answer
+        eraseAnswer(mirror.screen, 65);
+        mirror.screen.setCursorShape(CursorShape::underline);
+        const std::string expected = dialect.showsColours()
+                                         ? "\x1b[65D" + std::string(65, ' ') + "\x1b[65D"
+                                         : "\x1b[65D\x1b[K";
+        EXPECT_EQ(mirror.present(), expected) << dialect.name;
+        EXPECT_TRUE(mirror.mirrors()) << dialect.name;
+    }
+}
+
+// Where the terminal's own wrap is used (it waits for the next glyph, or a door's terminal
+// wraps at once), a glyph at the next row's start follows the last column's without a move.
+TEST(MirrorCost, TheWrapCarriesTheNextRowsFirstGlyph) {
+    for (const Dialect& dialect : allDialects()) {
+        PageMirror mirror(dialect);
+        mirror.screen.clear();
+        mirror.present();
+        mirror.screen.locate(5, 80);
+        mirror.screen.printText("A");
+        mirror.screen.printText("B");  // does not fit after column 80: at (6, 1)
+        const std::string bytes = mirror.present();
+        const bool wraps = !dialect.utf8 || !dialect.autowrapControl || dialect.wrapWaits;
+        EXPECT_EQ(bytes.find("AB") != std::string::npos, wraps) << dialect.name << ": " << bytes;
+        EXPECT_TRUE(mirror.mirrors()) << dialect.name;
     }
 }
 

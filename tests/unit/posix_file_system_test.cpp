@@ -151,9 +151,9 @@ TEST_F(PosixFileSystemTest, RealFaultsGiveTheirFailures) {
         // Major 60 is set aside for local use: no driver of a distribution claims it.
         {"ENXIO: a device that no driver claims",
          [&] { return ::mknod(request.c_str(), S_IFCHR | 0600, makedev(60, 0)) == 0; }, "open 68"},
-        // Root may open it for writing, but the kernel takes no write.
-        {"EIO: a link to /proc/version",
-         [&] { return root && ::symlink("/proc/version", request.c_str()) == 0; }, "close 57"},
+        // Root could open it for writing; no write bit at all keeps root off it too.
+        {"a link to /proc/version, which nobody may write",
+         [&] { return root && ::symlink("/proc/version", request.c_str()) == 0; }, "open 75"},
         {"EACCES: a folder that takes no new file (/sys)",
          [] { return ::access("/sys/kernel", F_OK) == 0; }, "open 75", "/sys"},
     };

@@ -111,6 +111,42 @@ int failureOf(const std::function<void()>& step) {
     return 0;
 }
 
+// Reading back gives exactly the answers written, whatever bytes they hold; a file that is
+// not fifteen CR LF lines in the layout says which line is wrong.
+TEST(RequestFileContent, ReadBackGivesTheAnswersOrTheFaultyLine) {
+    RequestAnswers odd = everyAnswer(std::string("a\rb\nc\x00\xFF", 8));
+    odd.comment5.clear();
+    for (const RequestAnswers& answers : {sampleRequest(), odd, RequestAnswers{}, everyAnswer(std::string(255, '\xDB'))}) {
+        const ReadRequest read = readRequestFileContent(requestFileContent(answers));
+        ASSERT_TRUE(read.answers.has_value()) << read.fault;
+        EXPECT_EQ(requestFileContent(*read.answers), requestFileContent(answers));
+        EXPECT_EQ(read.fault, "");
+    }
+    const std::string good = requestFileContent(sampleRequest());
+    std::string renamedLabel = good;
+    renamedLabel.replace(renamedLabel.find("Bbs Name"), 3, "BBS");
+    std::string longHeader = good;
+    longHeader.insert(longHeader.find("============\r\n") + 12, "!");
+    const struct {
+        const char* name;
+        std::string content;
+        std::string fault;
+    } faults[] = {
+        {"empty", "", "line 1 of 15 is missing or has no CR LF"},
+        {"cut short", good.substr(0, good.size() - 1), "line 15 of 15 is missing or has no CR LF"},
+        {"Unix line ends", "Artist.................: Mira\n", "line 1 of 15 is missing or has no CR LF"},
+        {"a label changed", renamedLabel, "line 3 does not begin with \"Bbs Name...............: \""},
+        {"more after the header", longHeader, "line 10 holds more than the header"},
+        {"a sixteenth line", good + "\r\n", "more than fifteen lines"},
+        {"an end-of-file byte", good + "\x1A", "more than fifteen lines"},
+    };
+    for (const auto& c : faults) {
+        const ReadRequest read = readRequestFileContent(c.content);
+        EXPECT_FALSE(read.answers.has_value()) << c.name;
+        EXPECT_EQ(read.fault, c.fault) << c.name;
+    }
+}
+
 TEST(RequestFile, OpensAnExistingFileWithoutEmptyingIt) {
     FaultyFileSystem files = folder("an older request");
     RequestFile file;
@@ -147,15 +183,16 @@ TEST(RequestFile, ReachesTheDiskInWholeBlocksThenTheRestAtClose) {
     std::vector<std::string> sevenBlocks(1, "cut 3 at 0");
     sevenBlocks.insert(sevenBlocks.end(), 7, "write 3 512");
     const BlockCase cases[] = {
-        {"sample answers", sampleRequest(), {}, {"cut 3 at 0", "write 3 365", "seek 3", "close 3"}},
-        {"exactly one block", fileOfSize(512), {}, {"cut 3 at 0", "write 3 512", "seek 3",
-                                                    "close 3"}},
+        {"sample answers", sampleRequest(), {},
+         {"cut 3 at 0", "write 3 365", "seek 3", "sync 3", "close 3"}},
+        {"exactly one block", fileOfSize(512), {},
+         {"cut 3 at 0", "write 3 512", "seek 3", "sync 3", "close 3"}},
         {"one byte more", fileOfSize(513), {"cut 3 at 0", "write 3 512"},
-         {"write 3 1", "seek 3", "close 3"}},
+         {"write 3 1", "seek 3", "sync 3", "close 3"}},
         {"two blocks and some", {std::string(255, 'a'), std::string(255, 'b'), std::string(255, 'c')},
-         {"cut 3 at 0", "write 3 512", "write 3 512"}, {"write 3 39", "seek 3", "close 3"}},
+         {"cut 3 at 0", "write 3 512", "write 3 512"}, {"write 3 39", "seek 3", "sync 3", "close 3"}},
         {"longest", everyAnswer(std::string(255, 'W')), sevenBlocks,
-         {"write 3 284", "seek 3", "close 3"}},
+         {"write 3 284", "seek 3", "sync 3", "close 3"}},
     };
     for (const BlockCase& c : cases) {
         FaultyFileSystem files = folder(std::string(5000, 'o'));  // older, longer than any new
@@ -180,17 +217,21 @@ struct RefusalCase {
     std::vector<std::string> lastCalls;
 };
 
+// Part of a request is taken back before the file is given up; a file whose old content is
+// still there (the cut refused), or which holds the whole request, is left as it is.
 TEST(RequestFile, ARefusedStepClosesTheFileBeforeTheFailureGoesOn) {
     const RefusalCase cases[] = {
         {"short write at close", [](FaultyFileSystem& f) { f.failWriteWith = 61; }, false, 61,
-         {"cut 3 at 0", "write 3 365", "close 3"}},
+         {"cut 3 at 0", "write 3 365", "discard 3", "close 3"}},
         {"refused cut", [](FaultyFileSystem& f) { f.failCutWith = 75; }, false, 75,
          {"cut 3 at 0", "close 3"}},
         {"seek refused", [](FaultyFileSystem& f) { f.failSeekWith = 63; }, false, 63,
          {"write 3 365", "seek 3", "close 3"}},
+        {"sync refused", [](FaultyFileSystem& f) { f.failSyncWith = 57; }, false, 57,
+         {"seek 3", "sync 3", "close 3"}},
         {"closing fails too: the first failure wins",
          [](FaultyFileSystem& f) { f.failWriteWith = 57; f.failCloseWith = 61; }, false, 57,
-         {"write 3 365", "close 3"}},
+         {"write 3 365", "discard 3", "close 3"}},
     };
     for (const RefusalCase& c : cases) {
         FaultyFileSystem files = folder();
@@ -205,7 +246,8 @@ TEST(RequestFile, ARefusedStepClosesTheFileBeforeTheFailureGoesOn) {
     }
 }
 
-TEST(RequestFile, AWriteRefusedWhileWritingAnswersKeepsWhatReachedTheDisk) {
+// Two blocks had reached the disk: a file that began like a request would pass for one.
+TEST(RequestFile, AWriteRefusedWhileWritingAnswersLeavesNothing) {
     FaultyFileSystem files = folder();
     files.failWriteWith = 61;
     files.writesGranted = 2;
@@ -213,9 +255,9 @@ TEST(RequestFile, AWriteRefusedWhileWritingAnswersKeepsWhatReachedTheDisk) {
     file.open(files);
     EXPECT_EQ(failureOf([&] { file.writeAnswers(everyAnswer(std::string(255, 'W'))); }), 61);
     EXPECT_FALSE(file.isOpen());
-    EXPECT_EQ(files.calls.back(), "close 3");
-    EXPECT_EQ(files.files[kRequestName],
-              requestFileContent(everyAnswer(std::string(255, 'W'))).substr(0, 1024));
+    EXPECT_THAT(std::vector(files.calls.end() - 3, files.calls.end()),
+                ElementsAre("write 3 512", "discard 3", "close 3"));
+    EXPECT_EQ(files.files[kRequestName], "");
     files.calls.clear();
     file.close();  // the end of the run finds nothing left to close
     EXPECT_TRUE(files.calls.empty());

@@ -1,4 +1,4 @@
-"""The web service as make web starts it (scripts/web.sh), on a free port of 127.0.0.1, with its
+"""The web service as make web starts it (the build tree's briq-req-web), on a free port of 127.0.0.1, with its
 run folder and archive in a scratch folder; and the callers' forms it runs, found in /proc."""
 
 import os
@@ -39,7 +39,7 @@ class WebService:
                    WEB_PORT=str(self.port), WEB_REQUESTS=str(self.requests),
                    WEB_CALLERS=str(callers))
         self._log = open(self.log_path, "wb")
-        self.process = subprocess.Popen([str(Path(source_dir) / "scripts/web.sh"), str(build_dir)],
+        self.process = subprocess.Popen([str(Path(build_dir) / "briq-req-web")],
                                         env=env, stdout=self._log, stderr=subprocess.STDOUT,
                                         stdin=subprocess.DEVNULL, start_new_session=True)
         wait_until(self._listening, 60, f"the service on port {self.port}\n{self.log()}")

@@ -52,22 +52,44 @@ private:
 
 constexpr std::uint8_t kEnter = 13;
 
-}  // namespace
-
-PreviewScreens runFormHeadless(std::span<const std::uint8_t> picture,
-                               const std::vector<std::string>& answers) {
+// Each answer typed and Enter after it.
+std::vector<KeyEvent> answerKeys(const std::vector<std::string>& answers) {
     std::vector<KeyEvent> keys;
     for (const std::string& answer : answers) {
         for (char c : answer) keys.push_back(KeyEvent::character(static_cast<std::uint8_t>(c)));
         keys.push_back(KeyEvent::character(kEnter));
     }
-    const std::size_t lastEnter = keys.size() - 1;
+    return keys;
+}
 
+// The form run over `picture` with `keys`; `beforeKey` sees the page before each key acts.
+// The page when the run ended.
+TextScreen runTyped(std::span<const std::uint8_t> picture, std::vector<KeyEvent> keys,
+                    MemoryFileSystem::Access access, const UploadSettings& settings,
+                    const std::function<void(std::size_t, const TextScreen&)>& beforeKey) {
     NoOutput output;
     TextScreen screen({.outputRedirected = false, .inputRedirected = false, .output = &output});
     HeadlessDisplay display;
+    TypedKeys typed(std::move(keys), [&](std::size_t taken) { beforeKey(taken, screen); });
+    Keyboard keyboard(screen, typed, display);
+    MemoryFileSystem files(access, "/preview");
+    files.files[std::string(kPictureFileName)] = std::string(picture.begin(), picture.end());
+    RunHost host{screen, keyboard, display, files, output, true, true, settings};
+    runForm(host);
+    return screen;
+}
+
+}  // namespace
+
+PreviewScreens runFormHeadless(std::span<const std::uint8_t> picture,
+                               const std::vector<std::string>& answers) {
+    std::vector<KeyEvent> keys = answerKeys(answers);
+    const std::size_t lastEnter = keys.size() - 1;
     PreviewScreens screens;
-    TypedKeys typed(keys, [&](std::size_t taken) {
+    // The current directory holds the picture and nothing else, and cannot be written: the
+    // preview stops before the form would write its request, so none is ever left behind.
+    screens.end = runTyped(picture, std::move(keys), MemoryFileSystem::Access::readOnly, {},
+                           [&](std::size_t taken, const TextScreen& screen) {
         if (taken == 0) screens.firstQuestion = screen;
         if (taken == lastEnter) {
             screens.lastAnswer = screen;
@@ -75,15 +97,26 @@ PreviewScreens runFormHeadless(std::span<const std::uint8_t> picture,
             throw RunInterrupted{RunInterrupted::Cause::terminalGone};
         }
     });
-    Keyboard keyboard(screen, typed, display);
-    // The current directory holds the picture and nothing else, and cannot be written: the
-    // preview stops before the form would write its request, so none is ever left behind.
-    MemoryFileSystem files(MemoryFileSystem::Access::readOnly, "/preview");
-    files.files[std::string(kPictureFileName)] = std::string(picture.begin(), picture.end());
-    RunHost host{screen, keyboard, display, files, output, true, true, {}};
-    runForm(host);
-    screens.end = screen;
     return screens;
+}
+
+std::optional<TextScreen> closingScreenHeadless(std::span<const std::uint8_t> picture,
+                                                const std::vector<std::string>& answers,
+                                                const UploadSettings& settings) {
+    std::vector<KeyEvent> keys = answerKeys(answers);
+    // The key that the closing screen waits for; the page is caught before it acts.
+    keys.push_back(KeyEvent::character(' '));
+    const std::size_t closingKey = keys.size() - 1;
+    std::optional<TextScreen> closing;
+    // The request is written, in memory only.
+    runTyped(picture, std::move(keys), MemoryFileSystem::Access::readWrite, settings,
+             [&](std::size_t taken, const TextScreen& screen) {
+        if (taken == closingKey) {
+            closing = screen;
+            throw RunInterrupted{RunInterrupted::Cause::terminalGone};
+        }
+    });
+    return closing;
 }
 
 }  // namespace briq::pic

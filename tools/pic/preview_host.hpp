@@ -12,6 +12,7 @@
 
 #include "console/key_event.hpp"
 #include "console/text_screen.hpp"
+#include "form/upload_settings.hpp"
 
 namespace briq::pic {
 
@@ -24,5 +25,11 @@ struct PreviewScreens {
 // Runs the form over `picture` (the bytes of a picture file), typing each answer and Enter.
 PreviewScreens runFormHeadless(std::span<const std::uint8_t> picture,
                                const std::vector<std::string>& answers);
+
+// The same run through to the closing screen, with `settings` as briq-req.ini, caught while
+// it waits for its key (the request written in memory); empty when the form never got there.
+std::optional<TextScreen> closingScreenHeadless(std::span<const std::uint8_t> picture,
+                                                const std::vector<std::string>& answers,
+                                                const UploadSettings& settings);
 
 }  // namespace briq::pic

@@ -47,7 +47,43 @@ int writeTemporary(int folder, const std::string& temporary, std::string_view co
     return error;
 }
 
+int syncFolder(int folder) {
+    int result;
+    do result = ::fsync(folder);
+    while (result != 0 && errno == EINTR);
+    return result == 0 || errno == EINVAL ? 0 : errno;
+}
+
+// The temporary under `name` without ever replacing a file that has it: 0, EEXIST when the
+// name is taken, or another errno. A file system that cannot rename without replacing gets
+// a second link instead, which never replaces either, and the temporary's name goes.
+int placeWithoutReplacing(int folder, const std::string& temporary, const std::string& name) {
+    if (::renameat2(folder, temporary.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    if (::linkat(folder, temporary.c_str(), folder, name.c_str(), 0) != 0) return errno;
+    ::unlinkat(folder, temporary.c_str(), 0);
+    return 0;
+}
+
+// Two runs can get the same name (in containers where every run is process 1, on a clock
+// that counts in coarse steps): the later copy takes the first free suffixed name.
+int placeUnderAFreeName(int folder, const std::string& temporary, const std::string& name) {
+    constexpr int kMostTries = 1000;
+    int error = placeWithoutReplacing(folder, temporary, name);
+    for (int suffix = 2; error == EEXIST && suffix <= kMostTries; ++suffix)
+        error = placeWithoutReplacing(folder, temporary, archiveNameWithSuffix(name, suffix));
+    return error;
+}
+
 }  // namespace
+
+std::string archiveNameWithSuffix(std::string_view name, int suffix) {
+    const std::size_t dot = name.rfind('.');
+    const std::size_t stem = dot == std::string_view::npos ? name.size() : dot;
+    return std::string(name.substr(0, stem)) + "-" + std::to_string(suffix) +
+           std::string(name.substr(stem));
+}
 
 std::string archiveName(const std::timespec& when, std::string_view host, long processId) {
     std::tm utc{};
@@ -64,22 +100,30 @@ std::string ArchiveFolder::store(std::string_view content) {
         return "archive folder " + folder_ + ": " + std::string(what) + " (" +
                std::strerror(error) + "); the request is only in BRIQREQ.REQ";
     };
-    if (::mkdir(folder_.c_str(), 0777) != 0 && errno != EEXIST)
-        return fault("cannot create it", errno);
+    const bool made = ::mkdir(folder_.c_str(), 0777) == 0;
+    if (!made && errno != EEXIST) return fault("cannot create it", errno);
     const OwnedFd folder(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() < 0) return fault("cannot open it", errno);
+    if (made) {
+        // The new folder's own name must outlast a power cut as much as the copy in it.
+        const OwnedFd parent(::openat(folder.get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (parent.get() >= 0)
+            if (const int error = syncFolder(parent.get()))
+                return fault("cannot make it durable", error);
+    }
 
     std::timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     const std::string name = archiveName(now, thisHost(), static_cast<long>(::getpid()));
     const std::string temporary = "." + name + ".tmp";
     int error = writeTemporary(folder.get(), temporary, content);
-    if (error == 0 && ::renameat(folder.get(), temporary.c_str(), folder.get(), name.c_str()) != 0)
-        error = errno;
+    if (error == 0) error = placeUnderAFreeName(folder.get(), temporary, name);
     if (error != 0) {
         ::unlinkat(folder.get(), temporary.c_str(), 0);
         return fault("cannot store the request there", error);
     }
+    // The copy's name is on the disk before the run says it is kept.
+    if (const int synced = syncFolder(folder.get())) return fault("cannot make it durable", synced);
     return {};
 }
 

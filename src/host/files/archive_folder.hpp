@@ -1,7 +1,8 @@
 #pragma once
 // The request archive as a folder on disk, which the node folders of a board may share.
 // Each copy is written to a hidden temporary file in the folder and renamed into place, so
-// the folder never shows a partial request.
+// the folder never shows a partial request; the rename never replaces another copy, and the
+// folder is synced after it, so the copy outlasts a power cut once the run ends.
 
 #include <ctime>
 #include <string>
@@ -23,9 +24,14 @@ private:
 };
 
 // The name of one copy: the UTC date and time to the microsecond, the host and the process,
-// as in 20261223-232501-123456-node1-4242.REQ. Names sort by time, and two runs never share
-// one, on one machine or on several sharing the folder. Of `host` only letters, digits and
-// '-' are kept, up to its first dot.
+// as in 20261223-232501-123456-node1-4242.REQ. Names sort by time, and two runs seldom share
+// one, on one machine or on several sharing the folder: only where process numbers repeat
+// (containers) and the clock is coarse. Of `host` only letters, digits and '-' are kept, up
+// to its first dot.
 std::string archiveName(const std::timespec& when, std::string_view host, long processId);
+
+// The name a copy gets when `name` is taken already: "-2", "-3" and so on before its ending,
+// which stays .REQ for whoever lists the copies.
+std::string archiveNameWithSuffix(std::string_view name, int suffix);
 
 }  // namespace briq

@@ -7,7 +7,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <string>
 
+#include "host/process/request_guard.hpp"
 #include "host/process/terminal_modes.hpp"
 
 namespace briq::signals {
@@ -37,10 +39,11 @@ struct FatalSignal {
 // (SIGINT, SIGHUP, SIGTERM) and the ignored ones (SIGPIPE, SIGXFSZ). SIGKILL cannot be
 // caught; nothing can be done for it.
 constexpr FatalSignal kFatalSignals[] = {
-    {SIGQUIT, "SIGQUIT"}, {SIGUSR1, "SIGUSR1"},     {SIGUSR2, "SIGUSR2"},   {SIGALRM, "SIGALRM"},
-    {SIGXCPU, "SIGXCPU"}, {SIGVTALRM, "SIGVTALRM"}, {SIGPROF, "SIGPROF"},   {SIGPWR, "SIGPWR"},
-    {SIGSYS, "SIGSYS"},   {SIGSTKFLT, "SIGSTKFLT"}, {SIGSEGV, "SIGSEGV"},   {SIGBUS, "SIGBUS"},
-    {SIGFPE, "SIGFPE"},   {SIGILL, "SIGILL"},       {SIGABRT, "SIGABRT"},   {SIGTRAP, "SIGTRAP"},
+    {SIGQUIT, "SIGQUIT"}, {SIGUSR1, "SIGUSR1"},     {SIGUSR2, "SIGUSR2"}, {SIGALRM, "SIGALRM"},
+    {SIGXCPU, "SIGXCPU"}, {SIGVTALRM, "SIGVTALRM"}, {SIGPROF, "SIGPROF"}, {SIGPWR, "SIGPWR"},
+    {SIGSYS, "SIGSYS"},   {SIGSTKFLT, "SIGSTKFLT"}, {SIGIO, "SIGIO"},     {SIGSEGV, "SIGSEGV"},
+    {SIGBUS, "SIGBUS"},   {SIGFPE, "SIGFPE"},       {SIGILL, "SIGILL"},   {SIGABRT, "SIGABRT"},
+    {SIGTRAP, "SIGTRAP"},
 };
 
 void wake() {
@@ -78,10 +81,12 @@ const char* nameOf(int number) {
 
 void onFatalSignal(int number) {
     if (TerminalModes* modes = state.modes.load()) modes->restore();
-    // Only write(2): nothing here may allocate or take a lock.
+    // Only write(2) and ftruncate(2): nothing here may allocate or take a lock.
+    const char* requestLeft = request_guard::settle();
     writeError("briq-req: ended by ");
     writeError(nameOf(number));
-    writeError("; no request was written\n");
+    writeError(requestLeft);
+    writeError("\n");
     ::signal(number, SIG_DFL);
     // Delivered with its default action as soon as the handler unblocks it; a crash signal
     // comes back anyway when its instruction runs again.
@@ -92,7 +97,8 @@ void onFatalSignal(int number) {
     ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
 }
 
-void handle(int number, void (*handler)(int), int flags = SA_RESTART) {
+// 0, or the errno of sigaction.
+int handle(int number, void (*handler)(int), int flags = SA_RESTART) {
     struct sigaction action{};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
@@ -100,7 +106,7 @@ void handle(int number, void (*handler)(int), int flags = SA_RESTART) {
     sigaddset(&action.sa_mask, SIGTSTP);
     sigaddset(&action.sa_mask, SIGCONT);
     action.sa_flags = flags;
-    ::sigaction(number, &action, nullptr);
+    return ::sigaction(number, &action, nullptr) == 0 ? 0 : errno;
 }
 
 void onContinue(int) {
@@ -126,21 +132,46 @@ void onStop(int) {
     errno = saved;
 }
 
+// The line for what cannot be taken over: the run would lose those signals unseen.
+std::string setUpFault(const std::string& what, int error) {
+    return "cannot set up " + what + " (" + std::strerror(error) + ")";
+}
+
+std::string signalName(int number) {
+    if (const char* name = ::sigabbrev_np(number)) return std::string("SIG") + name;
+    return "signal " + std::to_string(number);
+}
+
 }  // namespace
 
-void install(TerminalModes& modes, int errorFd) {
+std::string install(TerminalModes& modes, int errorFd) {
     if (state.wakePipe[0] < 0 && ::pipe2(state.wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        const int error = errno;
         state.wakePipe[0] = state.wakePipe[1] = -1;
+        return setUpFault("the signals' wake-up pipe", error);
     }
     state.modes = &modes;
     state.errorFd = errorFd;
-    for (int number : {SIGINT, SIGWINCH, SIGHUP, SIGTERM}) handle(number, onSignal);
-    handle(SIGPIPE, SIG_IGN);
-    handle(SIGXFSZ, SIG_IGN);  // a file too large is a failed write, not a killed run
-    for (const FatalSignal& fatal : kFatalSignals) handle(fatal.number, onFatalSignal);
-    for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) handle(number, onFatalSignal);
-    handle(SIGTSTP, onStop);
-    handle(SIGCONT, onContinue);
+    struct Taken {
+        int number;
+        void (*handler)(int);
+    };
+    const Taken taken[] = {
+        {SIGINT, onSignal},  {SIGWINCH, onSignal}, {SIGHUP, onSignal},   {SIGTERM, onSignal},
+        {SIGPIPE, SIG_IGN},
+        {SIGXFSZ, SIG_IGN},  // a file too large is a failed write, not a killed run
+        {SIGTSTP, onStop},   {SIGCONT, onContinue},
+    };
+    for (const Taken& signal : taken)
+        if (const int error = handle(signal.number, signal.handler))
+            return setUpFault(signalName(signal.number), error);
+    for (const FatalSignal& fatal : kFatalSignals)
+        if (const int error = handle(fatal.number, onFatalSignal))
+            return setUpFault(fatal.name, error);
+    for (int number = SIGRTMIN; number <= SIGRTMAX; ++number)
+        if (const int error = handle(number, onFatalSignal))
+            return setUpFault(signalName(number), error);
+    return {};
 }
 
 void forgetTerminal() noexcept { state.modes = nullptr; }

@@ -4,6 +4,8 @@
 // level of the run. Every other signal that would end the process hands the terminal back
 // first; a stop hands it back and takes it again on continuing.
 
+#include <string>
+
 namespace briq {
 
 class TerminalModes;
@@ -22,9 +24,11 @@ struct Noted {
 // form reports, the terminal's ends the display, a console stream's is given up quietly).
 // Every signal whose default action ends the process hands `modes` back, writes one line
 // naming it to `errorFd` and then takes that action, so the exit status still names the
-// signal. SIGTSTP hands `modes` back for the stop and stops; SIGCONT takes them again and
-// asks for a repaint, which is reported as a resize.
-void install(TerminalModes& modes, int errorFd);
+// signal; that line also says what the request file's name holds (request_guard), once no
+// part of a request is left there. SIGTSTP hands `modes` back for the stop and stops; SIGCONT
+// takes them again and asks for a repaint, which is reported as a resize. Empty once all is
+// set up; otherwise why not, and the run must not start: it would lose those signals.
+std::string install(TerminalModes& modes, int errorFd);
 
 // The modes given to install are going away: from now on the handlers leave the terminal
 // alone.

@@ -29,13 +29,15 @@ TerminalOwner::~TerminalOwner() {
     if (signalsTaken_) signals::forgetTerminal();
 }
 
-void TerminalOwner::takeOver(std::string_view restore, int errorFd) {
-    signals::install(modes_, errorFd);
-    signalsTaken_ = true;
+std::string TerminalOwner::takeOver(std::string_view restore, int errorFd) {
+    std::string fault = signals::install(modes_, errorFd);
+    signalsTaken_ = true;  // some may have been taken before the one that failed
+    if (!fault.empty()) return fault;
     modes_.takeOver({.keysFd = caller_.keysAreTerminal ? caller_.keysFd : -1,
                      .pageFd = caller_.pageFd,
                      .writeFd = caller_.writeFd},
                     restore);
+    return {};
 }
 
 void TerminalOwner::setIdleLimit(double minutes) {
@@ -61,6 +63,7 @@ bool TerminalOwner::deadlinesAfterWait(bool inputCame) {
 }
 
 InputReadiness TerminalOwner::waitForKeys(bool watchKeys, std::optional<milliseconds> timeout) {
+    if (output_ != nullptr) output_->flush();
     pollfd watched[2] = {{signals::wakeDescriptor(), POLLIN, 0}, {caller_.keysFd, POLLIN, 0}};
     const nfds_t count = watchKeys && caller_.keysFd >= 0 ? 2 : 1;
     const int ready = ::poll(watched, count, pollTimeout(untilFirstDue(timeout)));
@@ -78,10 +81,24 @@ InputReadiness TerminalOwner::waitForKeys(bool watchKeys, std::optional<millisec
 }
 
 OutputWait TerminalOwner::waitForOutput(milliseconds limit) {
+    if (endedWhileWriting_) return OutputWait::runEnds;
     pollfd out{caller_.writeFd, POLLOUT, 0};
-    const int ready = ::poll(&out, 1, pollTimeout(limit));
+    const int ready = ::poll(&out, 1, pollTimeout(untilFirstDue(limit)));
     if (ready > 0 || (ready < 0 && errno == EINTR)) return OutputWait::writable;
-    return ready == 0 ? OutputWait::full : OutputWait::failed;
+    if (ready < 0) return OutputWait::failed;
+    try {
+        deadlinesAfterWait(false);  // a bell due now would reach nobody
+    } catch (const RunInterrupted& interruption) {
+        endedWhileWriting_ = interruption;
+        return OutputWait::runEnds;
+    }
+    return OutputWait::full;
+}
+
+void TerminalOwner::endIfStalled() {
+    if (!endedWhileWriting_ || stoppedReading_) return;
+    stoppedReading_ = true;
+    throw *endedWhileWriting_;
 }
 
 }  // namespace briq

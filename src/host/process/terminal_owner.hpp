@@ -7,14 +7,17 @@
 #include <chrono>
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/process/buffered_output.hpp"
 #include "host/process/caller_terminal.hpp"
 #include "host/process/deadline.hpp"
 #include "host/process/idle_limit.hpp"
 #include "host/process/signals.hpp"
 #include "host/process/terminal_modes.hpp"
+#include "run/run_end.hpp"
 
 namespace briq {
 
@@ -31,6 +34,7 @@ enum class OutputWait {
     writable,  // it takes bytes now, or a signal cut the wait short: try again
     full,      // it took nothing within the limit
     failed,    // the wait itself failed: the terminal is not there to wait for
+    runEnds,   // a deadline (the idle limit) passed while it took nothing: see endIfStalled
 };
 
 class TerminalOwner {
@@ -48,8 +52,9 @@ public:
 
     // The signals taken over, then the terminal's modes (see TerminalModes::takeOver);
     // `restore` is what a hand-back writes to the page's terminal, `errorFd` where a fatal
-    // signal's line goes.
-    void takeOver(std::string_view restore, int errorFd);
+    // signal's line goes. Empty; or, when the signals cannot be taken over, why not, with
+    // nothing of the terminal taken: the run must not start.
+    std::string takeOver(std::string_view restore, int errorFd);
     // Gives the terminal back for good; idempotent.
     void handBack() noexcept { modes_.restore(); }
 
@@ -71,6 +76,9 @@ public:
     // with nothing signalled costs no more system calls. A deadline that ends the run throws
     // RunInterrupted.
     InputReadiness waitForKeys(bool watchKeys, std::optional<milliseconds> timeout);
+    // Redirected standard output: what was printed goes out before every wait for keys, so
+    // a pipe that answers prompt by prompt has each prompt before it must answer.
+    void writeOutBeforeWaits(BufferedOutput& output) { output_ = &output; }
 
     // For the display: the descriptor the page is written to, and its news of the screen
     // (see TerminalModes::noteScreenTakenOver).
@@ -80,8 +88,15 @@ public:
 
     // The wait of a write that the page's descriptor took no more of: up to `limit` for it
     // to take bytes again. Only that descriptor is watched: a signal meanwhile is taken at
-    // the next wait for keys, and an ending is seen through endingSignalled.
+    // the next wait for keys, and an ending is seen through endingSignalled. It is a wait
+    // like any other for the deadlines: a caller whose terminal stopped reading holds the
+    // run no longer than one who stopped typing. Never throws: writes wait here.
     OutputWait waitForOutput(milliseconds limit);
+    // After a write that waited: when a deadline passed meanwhile, the run ends now as the
+    // deadline says (RunInterrupted), once.
+    void endIfStalled();
+    // Whether the run ended so: the terminal took no byte for as long as the deadline gave.
+    bool stoppedReading() const { return stoppedReading_; }
     // Whether the run was told to end (SIGHUP, SIGTERM).
     bool endingSignalled() const { return signals::endingSignal() != 0; }
 
@@ -96,6 +111,9 @@ private:
     IdleLimit idleLimit_;
     std::vector<Deadline*> deadlines_;
     bool signalsTaken_ = false;
+    BufferedOutput* output_ = nullptr;
+    std::optional<RunInterrupted> endedWhileWriting_;
+    bool stoppedReading_ = false;
 };
 
 }  // namespace briq

@@ -14,10 +14,11 @@ namespace {
 struct LookTables {
     std::array<char32_t, 256> glyphs{};
     std::array<Pen, 256> pens{};
-    explicit LookTables(bool utf8) {
+    LookTables(bool utf8, bool colours) {
+        const PenDialect dialect{colours ? ColourForm::sixteen : ColourForm::none};
         for (int b = 0; b < 256; ++b) {
             glyphs[static_cast<std::size_t>(b)] = sentGlyph(static_cast<std::uint8_t>(b), utf8);
-            pens[static_cast<std::size_t>(b)] = penOf(static_cast<std::uint8_t>(b));
+            pens[static_cast<std::size_t>(b)] = shownPenOf(static_cast<std::uint8_t>(b), dialect);
         }
     }
 };
@@ -47,9 +48,10 @@ ColumnSpan differingCells(const std::uint8_t* now, const std::uint8_t* before) {
 
 }  // namespace
 
-RowSpans PageLooks::update(const TextScreen& screen, bool utf8) {
-    static const std::array<LookTables, 2> byEncoding{LookTables(false), LookTables(true)};
-    const LookTables& tables = byEncoding[utf8 ? 1 : 0];
+RowSpans PageLooks::update(const TextScreen& screen, bool utf8, bool colours) {
+    static const std::array<LookTables, 4> byForm{LookTables(false, false), LookTables(true, false),
+                                                  LookTables(false, true), LookTables(true, true)};
+    const LookTables& tables = byForm[(colours ? 2 : 0) + (utf8 ? 1 : 0)];
     const auto page = screen.page();
     const bool fresh = !stamps_;
     if (fresh) stamps_.emplace();

@@ -1,6 +1,6 @@
 #pragma once
 // The page as the terminal must show it: each cell's glyph as sent (UTF-8 or raw code page
-// 437) and its pen. Kept cell by cell as the page changes, so that a present after a key
+// 437) and its pen (none on a terminal without colours). Kept cell by cell as the page changes, so that a present after a key
 // looks again only at the cells the key wrote: a key is answered in the time a few cells
 // take, not a row's or the page's.
 
@@ -41,8 +41,9 @@ constexpr RowSpans wholeRows() {
 class PageLooks {
 public:
     // Brings the looks in line with the page, and says which cells changed since the last
-    // update (every cell on the first, and after `forget`).
-    RowSpans update(const TextScreen& screen, bool utf8);
+    // update (every cell on the first, and after `forget`). Without `colours` every cell is
+    // shown in the terminal's own colours.
+    RowSpans update(const TextScreen& screen, bool utf8, bool colours = true);
     void forget() { stamps_.reset(); }
 
     const Look& at(int row, int column) const {

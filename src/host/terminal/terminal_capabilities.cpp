@@ -31,25 +31,42 @@ bool rulesOutDirectColour(const TerminfoEntry& entry) {
     return entry.colours < 8 || isGnuScreen(entry);
 }
 
+ColourCount colourCountOf(const TerminfoEntry& entry) {
+    if (entry.colours >= 16) return ColourCount::sixteen;
+    return entry.colours >= 8 ? ColourCount::eight : ColourCount::none;
+}
+
 void takeEntry(TerminalCapabilities& caps, const TerminfoEntry& entry) {
     caps.terminfoEntry = true;
     static_cast<TerminalWays&>(caps) = entry.ways;
+    caps.colours = colourCountOf(entry);
 }
 
 // A door's caller has an ANSI-BBS terminal whatever TERM the BBS software runs under: an
 // entry that can place the cursor may add to that set, never take from it. BBS terminals act
-// on BS and CR as one column left and the row's start, whatever an entry spells them as.
+// on BS, CR and LF as one column left, the row's start and one row down, whatever an entry
+// spells them as; they show the 16 colours with bright foregrounds as bold, erase in the
+// pen's colours, and wrap after the last column at once, whatever they are told (so autowrap
+// is not switched).
 void addAnsiBbsSet(TerminalCapabilities& caps) {
     caps.backspaceLeft = true;
     caps.carriageReturn = true;
+    caps.lineFeedDown = true;
+    caps.autowrapControl = false;
+    caps.autowraps = true;
+    caps.wrapWaits = false;
     caps.relativeMoves = true;
     caps.eraseLine = true;
     caps.cursorVisibility = true;
+    caps.backgroundErase = true;
+    caps.colours = ColourCount::sixteen;
 }
 
 void takeAnsiBbsSet(TerminalCapabilities& caps) {
     caps.backspaceLeft = true;
     caps.carriageReturn = true;
+    caps.lineFeedDown = true;
+    caps.wrapWaits = false;
     caps.columnAddress = false;
     caps.eraseCharacters = false;
     caps.insertCharacter = false;
@@ -78,13 +95,14 @@ TerminalCapabilities capabilitiesFrom(const char* codeset, const char* colorterm
 }
 
 TerminalCapabilities capabilitiesFromEnvironment() {
-    // Only the character set is wanted; switching the whole process to the user's locale
-    // would change how numbers are formatted everywhere else.
-    const char* current = std::setlocale(LC_ALL, nullptr);
+    // Only the character set is wanted, which is the character-type category's alone:
+    // loading the user's whole locale would open a file per category at every start, and
+    // switching the process to it would change how numbers are formatted everywhere else.
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
     std::string saved = current != nullptr ? current : "C";
     std::string codeset;
-    if (std::setlocale(LC_ALL, "") != nullptr) codeset = nl_langinfo(CODESET);
-    std::setlocale(LC_ALL, saved.c_str());
+    if (std::setlocale(LC_CTYPE, "") != nullptr) codeset = nl_langinfo(CODESET);
+    std::setlocale(LC_CTYPE, saved.c_str());
     return capabilitiesFrom(codeset.c_str(), std::getenv("COLORTERM"), std::getenv("TERM"));
 }
 

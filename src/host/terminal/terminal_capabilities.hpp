@@ -22,11 +22,20 @@ struct TerminalWays {
     bool cursorVisibility = true;  // civis and cnorm: CSI ?25 l/h
     bool cursorShape = true;       // Ss and Se: CSI n SP q
     bool autowrapControl = true;   // rmam and smam: CSI ?7 l/h
+    bool autowraps = true;         // am: a glyph in the last column wraps (while autowrap is on)
+    bool wrapWaits = false;        // xenl: that wrap waits for the next glyph
+    bool backgroundErase = true;   // bce: erases fill with the pen's background, not the
+                                   // terminal's own (which need not be black)
 };
+
+// How many colours the terminal shows, as its entry's colors says: 16 or more take bright
+// foregrounds as 90-97; 8 take them as bold with 30-37; none take no colour at all.
+enum class ColourCount { none, eight, sixteen };
 
 struct TerminalCapabilities : TerminalWays {
     bool utf8 = true;          // glyphs as UTF-8; otherwise raw code page 437 bytes
-    bool trueColour = false;   // 24-bit SGR with the exact palette; otherwise 16-colour SGR
+    bool trueColour = false;   // 24-bit SGR with the exact palette; otherwise by `colours`
+    ColourCount colours = ColourCount::sixteen;
     std::string term;          // TERM as found; empty when unset
     bool terminfoEntry = false; // the ways come from TERM's terminfo entry
 };
@@ -42,8 +51,9 @@ struct TerminalSize {
 // taken: 24-bit colour needs COLORTERM to say truecolor or 24bit and an entry that does not
 // rule it out (fewer than 8 colours, or GNU screen, which passes only its own palette on).
 // Without an entry: the ANSI set under UTF-8. Raw code page 437 is a door's, whose caller
-// has an ANSI-BBS terminal: cursor addressing and relative moves, SGR in 16 colours, erase
-// in line and display, cursor hide and show, and what an entry with cursor addressing adds.
+// has an ANSI-BBS terminal: cursor addressing and relative moves, SGR in 16 colours (bright
+// as bold), erase in line and display in the pen's background, cursor hide and show, and
+// what an entry with cursor addressing adds.
 // An entry without cursor addressing (dumb) stays without it, and the page is refused.
 TerminalCapabilities capabilitiesFrom(const char* codeset, const char* colorterm,
                                       const char* term);

@@ -31,7 +31,7 @@ TerminalDisplay::TerminalDisplay(TerminalOwner& owner, TerminalCapabilities capa
       renderer_(std::move(capabilities), windowSize(fd_)) {}
 
 void TerminalDisplay::present(TextScreen& screen) {
-    int bells = screen.takeBells();
+    const int bells = pacedBells(screen);
     if (fd_ < 0 || gone_) return;
     if (std::exchange(repaintRequested_, false)) renderer_.resize(windowSize(fd_));
     bool takingOver = !renderer_.tookOver();
@@ -40,19 +40,25 @@ void TerminalDisplay::present(TextScreen& screen) {
     // the terminal's modes back.
     if (takingOver && renderer_.tookOver()) owner_.noteScreenTakenOver();
     send(bytes);
+    owner_.endIfStalled();
 }
 
 void TerminalDisplay::handBack(TextScreen& screen) {
-    int bells = screen.takeBells();
+    const int bells = pacedBells(screen);
     if (fd_ < 0 || gone_) return;
     if (std::exchange(repaintRequested_, false)) renderer_.resize(windowSize(fd_));
     send(renderer_.handBack(screen, bells));
     owner_.noteScreenHandedBack();
 }
 
+int TerminalDisplay::pacedBells(TextScreen& screen) {
+    return bellPace_.sound(screen.takeBells(), BellPace::Clock::now()) ? 1 : 0;
+}
+
 // The terminal takes no more for now (a slow line, or a caller who stopped reading): wait
 // for it, in slices, so that once the run is told to end (SIGTERM, SIGHUP) a terminal
-// nobody reads gets only a moment more and never holds the ending up.
+// nobody reads gets only a moment more and never holds the ending up; nor for longer than
+// the idle limit, which ends the run.
 bool TerminalDisplay::waitUntilWritable(int, void* display) {
     constexpr std::chrono::milliseconds kSlice{250};
     auto& self = *static_cast<TerminalDisplay*>(display);
@@ -60,12 +66,20 @@ bool TerminalDisplay::waitUntilWritable(int, void* display) {
     const OutputWait waited = self.owner_.waitForOutput(kSlice);
     if (waited == OutputWait::failed) self.gone_ = true;
     if (waited == OutputWait::full && ending) self.gone_ = true;
-    return !self.gone_;
+    if (waited == OutputWait::runEnds) self.stalled_ = true;
+    return !self.gone_ && !self.stalled_;
 }
 
 void TerminalDisplay::send(std::string_view bytes) {
+    if (gone_) return;
+    // A terminal that stopped reading gets what it takes at once, the hand-back above all,
+    // and is waited for no more.
+    if (stalled_) {
+        writeAll(fd_, bytes);
+        return;
+    }
     // EIO when the terminal hung up, EPIPE, or no progress at all: gone for good.
-    if (!gone_ && writeAll(fd_, bytes, waitUntilWritable, this) != 0) gone_ = true;
+    if (writeAll(fd_, bytes, waitUntilWritable, this) != 0 && !stalled_) gone_ = true;
 }
 
 }  // namespace briq

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console/ports.hpp"
+#include "host/terminal/bell_pace.hpp"
 #include "host/terminal/terminal_capabilities.hpp"
 #include "host/terminal/terminal_renderer.hpp"
 
@@ -18,6 +19,7 @@ public:
     // its size is asked now and after repaintWhole.
     TerminalDisplay(TerminalOwner& owner, TerminalCapabilities capabilities);
 
+    // Throws RunInterrupted when the idle limit passed while the terminal took nothing.
     void present(TextScreen& screen) override;
     void handBack(TextScreen& screen) override;
     // The terminal was resized, or continued after a stop: the next present asks its size
@@ -30,12 +32,16 @@ private:
     void send(std::string_view bytes);
     // For writeAll: false once the terminal counts as gone.
     static bool waitUntilWritable(int fd, void* display);
+    // The page's bells since the last sync, as the bells to send now: at most ten a second.
+    int pacedBells(TextScreen& screen);
 
     TerminalOwner& owner_;
     int fd_ = -1;
     TerminalRenderer renderer_;
     bool repaintRequested_ = false;
     bool gone_ = false;
+    bool stalled_ = false;  // it took nothing while the idle limit passed
+    BellPace bellPace_;
 };
 
 }  // namespace briq

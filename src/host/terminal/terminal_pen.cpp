@@ -13,8 +13,7 @@ constexpr std::array<int, 8> kAnsi{0, 4, 2, 6, 1, 5, 3, 7};
 
 bool bright(int colour) { return colour >= 8; }
 
-// The ANSI-BBS form has no 90-97: a bright foreground is bold with 30-37.
-bool boldForBright(PenDialect d) { return !d.utf8 && !d.trueColour; }
+bool boldForBright(PenDialect d) { return d.colours == ColourForm::boldBright; }
 
 void addParam(std::string& params, const std::string& p) {
     if (!params.empty()) params += ';';
@@ -54,13 +53,14 @@ const ColourParams& colourParams() {
 const std::string& foregroundParams(int colour, PenDialect d) {
     const ColourParams& p = colourParams();
     auto i = static_cast<std::size_t>(colour);
-    if (d.trueColour) return p.trueForeground[i];
+    if (d.colours == ColourForm::direct) return p.trueForeground[i];
     return boldForBright(d) ? p.bbsForeground[i] : p.modernForeground[i];
 }
 
 const std::string& backgroundParams(int colour, PenDialect d) {
     auto i = static_cast<std::size_t>(colour);
-    return d.trueColour ? colourParams().trueBackground[i] : colourParams().background[i];
+    return d.colours == ColourForm::direct ? colourParams().trueBackground[i]
+                                           : colourParams().background[i];
 }
 
 bool boldIn(const Pen& pen, PenDialect d) {
@@ -68,19 +68,23 @@ bool boldIn(const Pen& pen, PenDialect d) {
 }
 
 // From a reset: everything the wish names. What it leaves open stays the terminal's own.
+// The reset's own 0 is left out: CSI m alone, CSI ;34m with colours.
 std::string fromReset(const PenWish& wish, Pen& pen, PenDialect d) {
     pen = Pen{};
-    std::string params = "0";
-    if (wish.foreground) {
+    std::string params;
+    auto add = [&params](const std::string& p) { params += ';' + p; };
+    if (wish.foreground && *wish.foreground != Pen::kOwnColour) {
         pen.foreground = *wish.foreground;
-        if (boldIn(pen, d)) addParam(params, "1");
-        addParam(params, foregroundParams(pen.foreground, d));
+        if (boldIn(pen, d)) add("1");
+        add(foregroundParams(pen.foreground, d));
     }
-    pen.background = wish.background;
-    addParam(params, backgroundParams(pen.background, d));
+    if (wish.background != Pen::kOwnColour) {
+        pen.background = wish.background;
+        add(backgroundParams(pen.background, d));
+    }
     if (wish.blink.value_or(false)) {
         pen.blink = true;
-        addParam(params, "5");
+        add("5");
     }
     return params;
 }
@@ -90,6 +94,7 @@ std::optional<std::string> fromPen(const Pen& from, const PenWish& wish, Pen& pe
     pen = from;
     std::string params;
     if (wish.foreground && *wish.foreground != from.foreground) {
+        if (*wish.foreground == Pen::kOwnColour) return std::nullopt;  // only a reset
         pen.foreground = *wish.foreground;
         bool wasBold = boldIn(from, d);
         bool isBold = boldIn(pen, d);
@@ -101,12 +106,13 @@ std::optional<std::string> fromPen(const Pen& from, const PenWish& wish, Pen& pe
         }
     }
     if (wish.background != from.background) {
+        if (wish.background == Pen::kOwnColour) return std::nullopt;  // only a reset
         pen.background = wish.background;
         addParam(params, backgroundParams(pen.background, d));
     }
     if (wish.blink && *wish.blink != from.blink) {
         pen.blink = *wish.blink;
-        if (!pen.blink && !d.utf8) return std::nullopt;  // so is 25
+        if (!pen.blink && !d.modern) return std::nullopt;  // so is 25
         addParam(params, pen.blink ? "5" : "25");
     }
     return params;
@@ -116,6 +122,10 @@ std::optional<std::string> fromPen(const Pen& from, const PenWish& wish, Pen& pe
 
 Pen penOf(std::uint8_t attribute) {
     return Pen{attribute & 0x0F, (attribute >> 4) & 0x07, (attribute & 0x80) != 0};
+}
+
+Pen shownPenOf(std::uint8_t attribute, PenDialect dialect) {
+    return dialect.colours == ColourForm::none ? Pen{} : penOf(attribute);
 }
 
 PenWish wishFor(const Pen& pen, bool blank) {

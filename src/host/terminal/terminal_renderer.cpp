@@ -7,6 +7,7 @@
 #include "host/terminal/page_looks.hpp"
 #include "host/terminal/row_painter.hpp"
 #include "host/terminal/sent_terminal.hpp"
+#include "host/terminal/small_window_notice.hpp"
 #include "host/terminal/terminal_glyphs.hpp"
 #include "host/terminal/terminal_moves.hpp"
 #include "host/terminal/terminal_pen.hpp"
@@ -41,12 +42,21 @@ struct RendererState {
 
 namespace {
 
-// The page's changes, by whichever is shorter: painting only the cells that changed, or
-// erasing the terminal first (shorter after the page was cleared). `whole` erases always.
+// What moving the cursor to where the paint must leave it costs from where `sent` has it.
+std::size_t finalMoveCost(const SentTerminal& sent, const PaintSetting& setting) {
+    if (!setting.finalCursor) return 0;
+    return cursorMove(sent.cursor, *setting.finalCursor, setting.moves).size();
+}
+
+// The page's changes, by whichever is shorter with the cursor's way to its place after them:
+// painting only the cells that changed, or erasing the terminal first (shorter after the
+// page was cleared). `whole` erases always.
 std::string paintChanges(SentTerminal& sent, const PageLooks& looks, const PaintSetting& setting,
                          bool whole, const RowSpans& changedCells) {
-    // Erasing starts from nothing on the terminal but the pen.
+    // Erasing starts from nothing on the terminal but the pen and the cursor.
     const std::optional<Pen> penBefore = sent.pen;
+    const std::optional<CursorPlace> cursorBefore = sent.cursor;
+    const std::optional<CursorPlace> wrapsBefore = sent.wrapsTo;
     std::string changed;
     if (!whole) {
         RowPainter(sent, changed, looks, setting).paintRows(changedCells);
@@ -58,11 +68,15 @@ std::string paintChanges(SentTerminal& sent, const PageLooks& looks, const Paint
     }
     SentTerminal erasedSent = sent;
     erasedSent.pen = penBefore;
+    erasedSent.placeCursor(cursorBefore);
+    erasedSent.wrapsTo = wrapsBefore;
     std::string erased;
     RowPainter erasing(erasedSent, erased, looks, setting);
     erasing.eraseAll();
     erasing.paintRows();
-    if (!whole && erased.size() >= changed.size()) return changed;  // `sent` has the changes
+    if (!whole && erased.size() + finalMoveCost(erasedSent, setting) >=
+                      changed.size() + finalMoveCost(sent, setting))
+        return changed;  // `sent` has the changes
     sent = erasedSent;
     return erased;
 }
@@ -95,7 +109,7 @@ bool paintedAsTyped(SentTerminal& sent, const PageLooks& looks, const RowSpans& 
     if (cell.blank() || cell.pen != *sent.pen || shown.glyph == cell.glyph) return false;
     appendGlyph(out, cell.glyph, setting.utf8);
     shown = SentCell{cell.glyph, cell.pen};
-    sent.cursor = *setting.finalCursor;
+    sent.placeCursor(*setting.finalCursor);
     return true;
 }
 
@@ -104,8 +118,9 @@ bool paintedAsTyped(SentTerminal& sent, const PageLooks& looks, const RowSpans& 
 PaintSetting paintPage(RendererState& state, const TextScreen& screen,
                        const TerminalCapabilities& capabilities, TerminalSize size, bool whole,
                        bool cursorShown, std::string& out) {
-    const RowSpans cells = state.looks.update(screen, capabilities.utf8);
     PaintSetting setting = paintSettingFor(capabilities, size);
+    const RowSpans cells = state.looks.update(screen, capabilities.utf8,
+                                              setting.dialect.colours != ColourForm::none);
     if (cursorShown) setting.finalCursor = visiblePlace(screen, size);
     if (!whole && paintedAsTyped(state.sent, state.looks, cells, setting, out)) return setting;
     out += paintChanges(state.sent, state.looks, setting, whole, cells);
@@ -127,6 +142,13 @@ void TerminalRenderer::resize(TerminalSize size) {
     repaint_ = true;
 }
 
+void TerminalRenderer::hideCursor(std::string& out) {
+    SentTerminal& sent = state_->sent;
+    if (sent.visibility == CursorVisibility::hidden || !capabilities_.cursorVisibility) return;
+    out += kCursorHidden;
+    sent.visibility = CursorVisibility::hidden;
+}
+
 std::string TerminalRenderer::present(const TextScreen& screen, int bells) {
     if (!screen.inUse() || handedBack_) return {};
     std::string out;
@@ -134,21 +156,35 @@ std::string TerminalRenderer::present(const TextScreen& screen, int bells) {
     bool whole = !tookOver_ || repaint_;
     if (whole) {
         state_->forget();
-        if (capabilities_.autowrapControl) out += kAutowrapOff;
+        if (switchesAutowrapOff(capabilities_)) out += kAutowrapOff;
+        if (switchesAutowrapOn(capabilities_)) out += kAutowrapOn;
         tookOver_ = true;
         repaint_ = false;
+        noticeShown_ = tooSmallForPage(size_);
+        if (noticeShown_) {
+            hideCursor(out);
+            out += smallWindowNotice(size_);
+        }
+    }
+    // The page waits behind the notice until a resize makes room for it: it is then painted
+    // whole, as it is by then.
+    if (noticeShown_) {
+        if (bells > 0) out += kBell;
+        return out;
     }
     bool shown = screen.cursorShape() != CursorShape::hidden;
-    if (!shown && sent.visibility != CursorVisibility::hidden && capabilities_.cursorVisibility) {
-        out += kCursorHidden;
-        sent.visibility = CursorVisibility::hidden;
-    }
-    const PaintSetting setting = paintPage(*state_, screen, capabilities_, size_, whole, shown, out);
+    // The echo of an answer being typed is painted with the cursor on, so that a typed key
+    // costs its glyph alone; everything else is painted with it off.
+    const bool stayOn = shown && screen.answerTyped() && !whole;
+    std::string painted;
+    const PaintSetting setting = paintPage(*state_, screen, capabilities_, size_, whole, shown, painted);
+    if (!shown || (!painted.empty() && !stayOn)) hideCursor(out);
+    out += painted;
     if (shown) {
         // The cursor is shown while an answer is typed, and typing writes in the page's
         // colour: taking that pen now lets each typed character go out as its glyph alone.
         // Most presents while typing find both the pen and the cursor right already.
-        const Pen typingPen = penOf(screen.attribute());
+        const Pen typingPen = shownPenOf(screen.attribute(), setting.dialect);
         if (sent.pen != typingPen) {
             PenChange typing = changePen(sent.pen, wishFor(typingPen, false), setting.dialect);
             out += typing.sgr;
@@ -178,15 +214,19 @@ std::string TerminalRenderer::handBack(const TextScreen& screen, int bells) {
     if (!tookOver_ || handedBack_) return out;
     handedBack_ = true;
     SentTerminal& sent = state_->sent;
-    bool whole = repaint_;
+    // The page is left on the terminal as far as it fits, even where a notice stood.
+    bool whole = repaint_ || noticeShown_;
     if (whole) state_->forget();
-    const PaintSetting setting = paintPage(*state_, screen, capabilities_, size_, whole, true, out);
+    std::string painted;
+    const PaintSetting setting = paintPage(*state_, screen, capabilities_, size_, whole, true, painted);
+    if (!painted.empty()) hideCursor(out);
+    out += painted;
     RowPainter(sent, out, state_->looks, setting).moveTo(visiblePlace(screen, size_));
     if (sent.pen != Pen{}) out += kColoursReset;
     if (sent.shape != CursorLook::unknown) out += kOwnCursorShape;
     if (sent.visibility != CursorVisibility::shown && capabilities_.cursorVisibility)
         out += kCursorShown;
-    if (capabilities_.autowrapControl) out += kAutowrapOn;
+    if (switchesAutowrapOff(capabilities_)) out += kAutowrapOn;
     if (bells > 0) out += kBell;  // bells rung together sound as one
     return out;
 }

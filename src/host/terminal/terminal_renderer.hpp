@@ -3,7 +3,8 @@
 // the renderer makes the bytes that bring the terminal in line: it takes the terminal over
 // and paints it whole the first time and after a resize, and otherwise paints the cells that
 // changed or erases and paints again, whichever is shorter; then the cursor and its modes.
-// It writes nothing itself, so the bytes can be tested against an emulator.
+// A window too small for the page gets a one-line notice in its place until a resize makes
+// room. It writes nothing itself, so the bytes can be tested against an emulator.
 
 #include <memory>
 #include <string>
@@ -41,12 +42,16 @@ public:
     TerminalSize size() const { return size_; }
 
 private:
+    // The cursor off before a paint, where the entry can switch it off.
+    void hideCursor(std::string& out);
+
     TerminalCapabilities capabilities_;
     TerminalSize size_;
     std::unique_ptr<RendererState> state_;
     bool tookOver_ = false;
     bool repaint_ = false;
     bool handedBack_ = false;
+    bool noticeShown_ = false;  // the window is too small: its notice stands for the page
 };
 
 // What a terminal that was taken over is given back when the run ends without the

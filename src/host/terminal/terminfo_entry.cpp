@@ -55,6 +55,9 @@ std::optional<TerminfoEntry> lookUpTerminfo(const std::string& term) {
     entry.ways.cursorVisibility = has("civis") && has("cnorm");
     entry.ways.cursorShape = has("Ss");
     entry.ways.autowrapControl = has("smam") && has("rmam");
+    entry.ways.autowraps = flag("am");
+    entry.ways.wrapWaits = flag("xenl");
+    entry.ways.backgroundErase = flag("bce");
     entry.directColour = flag("RGB") || flag("Tc");
     set_curterm(nullptr);
     del_curterm(loaded);

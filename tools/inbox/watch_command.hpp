@@ -1,0 +1,13 @@
+#pragma once
+// `watch [--artist NAME] [--format table|csv|json]`: each request as it is stored, as a line
+// of the list, until interrupted. The folder's changes come from inotify where it can watch
+// the folder, else from a look every few seconds: where inotify cannot be had, and on a folder
+// shared over the network, where another machine's writes raise no event.
+
+#include "inbox/inbox_context.hpp"
+
+namespace briq::inbox {
+
+int runWatch(const InboxContext& context);
+
+}  // namespace briq::inbox
