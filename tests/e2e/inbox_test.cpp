@@ -464,6 +464,38 @@ TEST_F(InboxTest, TakeAndDoneMarkTheRequestBesideItsUntouchedBytes) {
     }
 }
 
+// Lists made while six nodes store their requests see each one whole or not at all, and the
+// nodes never wait for them.
+TEST_F(InboxTest, ListsWhileNodesWriteSeeOnlyWholeRequests) {
+    std::vector<std::unique_ptr<PipedRun>> nodes;
+    for (int n = 5; n <= 10; ++n) {
+        const std::string folder = board_.file("node" + std::to_string(n));
+        makeNodeFolder(folder, archive_);
+        nodes.push_back(std::make_unique<PipedRun>(BRIQ_REQ_BINARY, folder));
+        nodes.back()->send(typed(answersFor("Busy " + std::to_string(n))));
+    }
+    for (auto& node : nodes) node->send("q");
+    std::size_t lists = 0, lastCount = 0;
+    auto running = [&] { return std::any_of(nodes.begin(), nodes.end(), [](auto& node) { return !node->exited(); }); };
+    do {
+        const ProgramResult listed = inbox({"list", "--format", "json"});
+        ASSERT_EQ(listed.status, 0) << listed.errors;
+        std::size_t count = 0;
+        std::istringstream split(listed.output);
+        for (std::string line; std::getline(split, line); ++count) {
+            const json object = json::parse(line);
+            EXPECT_TRUE(object["readable"] == true || object["file"] == "bad.REQ") << line;
+        }
+        EXPECT_GE(count, lastCount);
+        lastCount = count;
+        ++lists;
+    } while (running());
+    for (auto& node : nodes) EXPECT_EQ(node->waitForExit(), 0) << node->standardError();
+    const std::string table = inbox({"list"}).output;  // the header, six, six more, bad.REQ
+    EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 1 + 6 + 6 + 1);
+    EXPECT_GE(lists, 1u);
+}
+
 TEST_F(InboxTest, WatchTellsEachRequestAsARunStoresIt) {
     ProgramRun watch(BRIQ_INBOX_BINARY, {"--archive", archive_, "watch"}, board_.path(), kEnvironment);
     ASSERT_TRUE(watch.waitForOutput(kHeader, milliseconds(5000))) << watch.errors();
@@ -481,6 +513,15 @@ TEST_F(InboxTest, WatchTellsEachRequestAsARunStoresIt) {
             name = entry.path().filename();
     ASSERT_FALSE(name.empty());
     EXPECT_EQ(watch.output(), kHeader + rowOf({name, answersFor("Watched")}));
+
+    // A door's run: its request renamed into place, its caller file named just after.
+    const std::string door = "20261226-080000-000001-bbs-node2-99.REQ";
+    write(".door.tmp", requestBytes(answersFor("Node 2")));
+    fs::rename(archive_ + "/.door.tmp", archive_ + "/" + door);
+    std::this_thread::sleep_for(milliseconds(50));
+    write(callerName(door), "format = DOOR.SYS\nnode = 2\ncallerName = Ann Lee\n");
+    ASSERT_TRUE(watch.waitForOutput("Ann Lee", milliseconds(5000))) << watch.output();
+    EXPECT_EQ(watch.output(), kHeader + rowOf({name, answersFor("Watched")}) + rowOf({door, answersFor("Node 2")}));
     watch.stop();
 }
 
