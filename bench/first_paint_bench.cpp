@@ -28,6 +28,7 @@ struct Mode {
     bool utf8;
     bool trueColour;
     bool ncurses;  // ncurses has a 16-colour entry for this terminal to paint with
+    const char* term = nullptr;  // the entry, when not the form's usual one
 };
 
 struct Started {
@@ -57,7 +58,7 @@ std::optional<Started> ncursesProgram(const std::string& picture, const Mode& mo
 
 int measure(const Mode& mode, const std::string& scratch) {
     const std::string name = mode.name;
-    const std::string term = terminalFor(mode.utf8);
+    const std::string term = mode.term != nullptr ? mode.term : terminalFor(mode.utf8);
     PictureDirectory folder(BRIQ_SHIPPED_PICTURE);
     testing::PtyOptions options;
     options.directory = folder.path();
@@ -105,6 +106,7 @@ int measure(const Mode& mode, const std::string& scratch) {
     report({"first paint", name + ": program vs ncurses (" + entry + ")",
             std::to_string(sent) + " B vs " + std::to_string(theirs) + " B", "fewer than ncurses",
             verdictOf(sent < theirs)});
+    if (mode.term != nullptr) return 0;  // start-up and memory are the usual entry's alone
     const std::string picture = scratch + "/" + (mode.utf8 ? "utf8" : "cp437") + ".picture";
     if (!writePicture(shown, picture)) return 1;
     if (auto program = ncursesProgram(picture, mode, terminfo)) {
@@ -126,6 +128,9 @@ int main() {
         {"utf8/16 colours", true, false, true},
         {"utf8/24-bit", true, true, false},
         {"cp437/16 colours", false, false, true},
+        // Entries without bce: blanks in a colour are written, not erased.
+        {"utf8/screen-256color", true, false, true, "screen-256color"},
+        {"utf8/tmux-256color", true, false, true, "tmux-256color"},
     };
     report({"first paint", "the bound assumes", kBoundAssumptions, "", Verdict::info});
     int failures = 0;

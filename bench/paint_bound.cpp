@@ -104,7 +104,8 @@ int computeSgr(int fromIndex, int toIndex, BoundDialect d) {
     if (toIndex == kUnknownPen) return -1;
     const PenState to = penAt(toIndex);
     std::vector<int> reset = paramsFromReset(to, d);
-    int best = reset.size() == 1 ? 3 : sgrLength(reset);  // a reset alone is CSI m
+    // A reset alone is CSI m; with colours its 0 is left out, CSI ;34m.
+    int best = reset.size() == 1 ? 3 : sgrLength(reset) - 1;
     if (fromIndex != kUnknownPen) {
         if (fromIndex == toIndex) return 0;
         if (auto params = paramsFromPen(penAt(fromIndex), to, d))
@@ -136,6 +137,7 @@ struct PaintBound::Way {
     Costs costs;
     BoundParts parts;
     std::optional<Place> cursor;
+    std::optional<Place> wrapsTo;  // where the next glyph lands, after one in the last column
 };
 
 PaintBound::PaintBound(BoundDialect dialect)
@@ -203,8 +205,10 @@ struct Mover {
         return bytes;
     }
 
-    int cost(const std::optional<PaintBound::Place>& from, PaintBound::Place to) const {
-        if (from && *from == to) return 0;
+    // A glyph written where the last one's wrap put it needs no move at all.
+    int cost(const std::optional<PaintBound::Place>& from, PaintBound::Place to,
+             const std::optional<PaintBound::Place>& wrapsTo = std::nullopt) const {
+        if ((from && *from == to) || (wrapsTo && *wrapsTo == to)) return 0;
         int best = absoluteMove(to.row, to.column);
         if (!from) return best;
         constexpr int kNone = 1 << 20;  // no way at all
@@ -232,11 +236,12 @@ struct Mover {
 }  // namespace
 
 PaintBound::Way PaintBound::paint(const TermPicture& next, std::optional<int> eraseBackground) const {
-    Way way{costs_, {}, cursor_};
+    Way way{costs_, {}, cursor_, wrapsTo_};
     auto shown = shown_.cells;
     if (eraseBackground) {
         require(way.costs, Need{std::nullopt, *eraseBackground, std::nullopt}, sgr_);
         way.parts.blanks += 4;  // CSI 2 J
+        way.wrapsTo.reset();
         for (TermCell& cell : shown) cell = TermCell{U' ', -2, *eraseBackground, false};
     }
     Mover mover{dialect_.utf8, dialect_.ways, next, shown};
@@ -272,10 +277,23 @@ PaintBound::Way PaintBound::paint(const TermPicture& next, std::optional<int> er
         }
     }
 
-    auto after = [&](Place p) -> std::optional<Place> {
-        if (p.column < kColumns) return Place{p.row, p.column + 1};
-        if (dialect_.utf8) return p;  // autowrap off: the cursor stays in the last column
-        return std::nullopt;          // a BBS terminal may wrap
+    // The cursor after a glyph at `p`, and where the next glyph lands if not there.
+    struct After {
+        std::optional<Place> cursor;
+        std::optional<Place> wrapsTo;
+    };
+    auto after = [&](Place p) -> After {
+        if (p.column < kColumns) return {Place{p.row, p.column + 1}, std::nullopt};
+        const bool lastRow = p.row == TermPicture::kRows;
+        switch (dialect_.ways.wrap) {
+        case BoundWays::Wrap::stays: return {p, std::nullopt};
+        case BoundWays::Wrap::waits:
+            return {p, lastRow ? std::nullopt : std::optional<Place>(Place{p.row + 1, 1})};
+        case BoundWays::Wrap::atOnce:
+            if (lastRow) return {p, std::nullopt};  // it would scroll: priced as if it stayed
+            return {Place{p.row + 1, 1}, Place{p.row + 1, 1}};
+        }
+        return {p, std::nullopt};
     };
     const bool cursorShown = next.modes.cursorVisible == 1;
     const Place cursorPlace{next.cursorRow, next.cursorColumn};
@@ -287,42 +305,53 @@ PaintBound::Way PaintBound::paint(const TermPicture& next, std::optional<int> er
 
     for (std::size_t i = 0; i < items.size(); ++i) {
         const Item& item = items[i];
-        way.parts.moves += static_cast<std::size_t>(mover.cost(way.cursor, item.place));
+        way.parts.moves += static_cast<std::size_t>(mover.cost(way.cursor, item.place, way.wrapsTo));
         const TermCell& cell = next.at(item.place.row, item.place.column);
         require(way.costs, needFor(cell), sgr_);
         if (item.blanks == 0) {
             way.parts.glyphs += static_cast<std::size_t>(glyphBytes(cell.glyph, dialect_.utf8));
             markDone(item.place.row, item.place.column, item.place.column);
-            way.cursor = after(item.place);
+            const After next = after(item.place);
+            way.cursor = next.cursor;
+            way.wrapsTo = next.wrapsTo;
             continue;
         }
         markDone(item.place.row, item.place.column, item.place.column + item.blanks - 1);
         std::optional<Place> following;
-        if (i + 1 < items.size()) following = items[i + 1].place;
+        const bool cellFollows = i + 1 < items.size();  // a wrap helps a cell, not the cursor
+        if (cellFollows) following = items[i + 1].place;
         else if (cursorShown) following = cursorPlace;
         struct Choice {
             int bytes;
-            std::optional<Place> cursor;
+            After cursor;
         };
         std::vector<Choice> choices{
             {item.blanks, after({item.place.row, item.place.column + item.blanks - 1})}};
-        if (dialect_.ways.eraseCharacters) choices.push_back({relativeMove(item.blanks), item.place});
-        if (item.toRowEnd && dialect_.ways.eraseLine) choices.push_back({3, item.place});
+        // Without bce an erase gives the terminal's own background, which only cells in
+        // that background may show.
+        const bool erases = dialect_.ways.backgroundErase || cell.background == kOwnColour;
+        const After stays{item.place, std::nullopt};
+        if (erases && dialect_.ways.eraseCharacters) choices.push_back({relativeMove(item.blanks), stays});
+        if (erases && item.toRowEnd && dialect_.ways.eraseLine) choices.push_back({3, stays});
         long best = kNever;
         Choice chosen = choices.front();
         for (const Choice& choice : choices) {
-            long total = choice.bytes + (following ? mover.cost(choice.cursor, *following) : 0);
+            const std::optional<Place> wrapsTo = cellFollows ? choice.cursor.wrapsTo : std::nullopt;
+            long total = choice.bytes +
+                         (following ? mover.cost(choice.cursor.cursor, *following, wrapsTo) : 0);
             if (total < best) {
                 best = total;
                 chosen = choice;
             }
         }
         way.parts.blanks += static_cast<std::size_t>(chosen.bytes);
-        way.cursor = chosen.cursor;
+        way.cursor = chosen.cursor.cursor;
+        way.wrapsTo = chosen.cursor.wrapsTo;
     }
     if (cursorShown) {
         way.parts.moves += static_cast<std::size_t>(mover.cost(way.cursor, cursorPlace));
         way.cursor = cursorPlace;
+        way.wrapsTo.reset();
     }
     if (next.coloursReset) require(way.costs, Need{kOwnColour, kOwnColour, false}, sgr_);
     const long fixed = static_cast<long>(way.parts.total());
@@ -354,14 +383,17 @@ std::size_t PaintBound::showNext(const TermPicture& next) {
     // An erase pays only when it leaves less to write than painting over what is there;
     // it always needs every glyph written, so skip it when that alone costs more.
     long glyphsAlone = *std::min_element(costs_.begin(), costs_.end());
-    std::array<bool, 8> blankBackgrounds{};
+    std::array<bool, 9> blankBackgrounds{};  // the terminal's own, then 0-7
     for (const TermCell& cell : next.cells) {
         if (!cell.blank()) glyphsAlone += glyphBytes(cell.glyph, dialect_.utf8);
-        else if (cell.background >= 0) blankBackgrounds[static_cast<std::size_t>(cell.background)] = true;
+        else if (cell.background >= kOwnColour)
+            blankBackgrounds[static_cast<std::size_t>(cell.background + 1)] = true;
     }
     if (glyphsAlone < plain) {
-        for (int bg = 0; bg < 8; ++bg)
-            if (blankBackgrounds[static_cast<std::size_t>(bg)]) ways.push_back(paint(next, bg));
+        // Without bce the screen erases only to the terminal's own background.
+        const int last = dialect_.ways.backgroundErase ? 7 : kOwnColour;
+        for (int bg = kOwnColour; bg <= last; ++bg)
+            if (blankBackgrounds[static_cast<std::size_t>(bg + 1)]) ways.push_back(paint(next, bg));
     }
     std::size_t chosen = 0;
     long chosenCost = kNever;
@@ -380,6 +412,7 @@ std::size_t PaintBound::showNext(const TermPicture& next) {
         if (c < kNever) c += static_cast<long>(modes);
     costs_ = std::move(merged);
     cursor_ = ways[chosen].cursor;
+    wrapsTo_ = ways[chosen].wrapsTo;
     const BoundParts& p = ways[chosen].parts;
     fixedParts_.glyphs += p.glyphs;
     fixedParts_.blanks += p.blanks;

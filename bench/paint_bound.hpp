@@ -17,13 +17,17 @@
 //
 // Its assumptions: the terminal's own colours are unknown (a reset leaves a pen that writes
 // none of the page's colours, so every cell's colour is set at least once); a reset alone is
-// CSI m (3 bytes) and a reset with colours CSI 0;... m; after a glyph in the last column the
-// cursor stays there under UTF-8 (autowrap is off), and is unknown in raw CP437, where a BBS
-// terminal may wrap whatever it was told, so the next move there is absolute; a terminal taken
-// over is in its default modes (autowrap on, the cursor shown in its own shape).
+// CSI m (3 bytes) and a reset with colours leaves its 0 out, CSI ;34m, as xterm-like and
+// ANSI-BBS terminals read an empty parameter as 0; after a glyph in the last column the
+// terminal wraps as its entry says (BoundWays::wrap), autowrap being on: with xenl the cursor
+// waits there and the next glyph goes to the next row's start, with am alone (and on ANSI-BBS
+// terminals) it goes there at once; the last row's wrap is priced as if the cursor stayed; a
+// terminal taken over is in its default modes (autowrap on, the cursor shown in its own
+// shape); on an entry without bce an erase (ED, EL, ECH) gives the terminal's own background,
+// so it is priced only for cells that show that background.
 //
 // Left out on purpose: HT (tab stops are the user's, not ours), REP (BBS terminals do not
-// know it) and empty SGR parameters other than a lone reset. Left out because a lower bound
+// know it) and empty SGR parameters other than a reset's. Left out because a lower bound
 // may be generous: writing correct cells again to move over them is priced whatever the pen,
 // an erase of the screen is taken to leave the cursor where it was, and the bottom-right cell
 // is priced like any other.
@@ -45,6 +49,11 @@ struct BoundWays {
     bool lineFeed = true;        // LF straight down
     bool eraseCharacters = true; // ECH
     bool eraseLine = true;       // EL
+    bool backgroundErase = true; // bce: erases fill with the pen's background, else the own
+    // After a glyph in the last column: the cursor stays (no am), waits there for the next
+    // glyph, which goes to the next row's start (am with xenl), or goes there at once (am).
+    enum class Wrap { stays, waits, atOnce };
+    Wrap wrap = Wrap::waits;
 };
 
 struct BoundDialect {
@@ -67,8 +76,10 @@ inline constexpr int kPenStates = 17 * 9 * 2 + 1;
 
 // The bound's assumptions in one line, for the reports.
 inline constexpr const char* kBoundAssumptions =
-    "own colours unknown; reset alone CSI m; after column 80 the cursor stays (UTF-8) or is "
-    "unknown (raw CP437); modes start at their defaults";
+    "own colours unknown; reset CSI m, with colours CSI ;...m; after column 80 the entry's "
+    "wrap (xenl: waits for the next glyph; am alone, and ANSI-BBS: at once), the last row's "
+    "priced as if it stayed; modes start at their defaults; without bce erases only to the own "
+    "background";
 
 class PaintBound {
 public:
@@ -102,6 +113,7 @@ private:
     std::vector<int> sgr_;  // kPenStates x kPenStates
     TermPicture shown_;     // starts all unknown
     std::optional<Place> cursor_;
+    std::optional<Place> wrapsTo_;
     Costs costs_;
     BoundParts fixedParts_;  // all but colours
 };

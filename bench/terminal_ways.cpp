@@ -23,7 +23,7 @@ bool is(const char* name, const char* bytes) {
 }
 
 BoundWays entryWays(const std::string& term) {
-    BoundWays none{false, false, false, false, false, false, false};
+    BoundWays none{false, false, false, false, false, false, false, false, BoundWays::Wrap::stays};
     int error = 0;
     if (setupterm(term.c_str(), -1, &error) != OK) return none;
     BoundWays ways;
@@ -34,6 +34,9 @@ BoundWays entryWays(const std::string& term) {
     ways.lineFeed = is("cud1", "\n");
     ways.eraseCharacters = has("ech");
     ways.eraseLine = has("el");
+    ways.backgroundErase = tigetflag("bce") > 0;
+    if (tigetflag("am") <= 0) ways.wrap = BoundWays::Wrap::stays;
+    else ways.wrap = tigetflag("xenl") > 0 ? BoundWays::Wrap::waits : BoundWays::Wrap::atOnce;
     del_curterm(cur_term);
     return ways;
 }
@@ -44,6 +47,9 @@ BoundWays boundWaysFor(const std::string& term, bool door) {
     BoundWays ways = entryWays(term);
     if (door) {
         ways.relative = ways.backspace = ways.carriageReturn = ways.eraseLine = true;
+        ways.backgroundErase = true;  // ANSI-BBS terminals erase in the pen's colours
+        ways.wrap = BoundWays::Wrap::atOnce;  // and wrap after the last column at once
+        ways.lineFeed = true;                 // LF is straight down there
     }
     return ways;
 }
@@ -62,6 +68,9 @@ std::string describe(const BoundWays& w) {
     add(w.lineFeed, "lf");
     add(w.eraseCharacters, "ech");
     add(w.eraseLine, "el");
+    add(w.backgroundErase, "bce");
+    add(w.wrap == BoundWays::Wrap::waits, "wrap-waits");
+    add(w.wrap == BoundWays::Wrap::atOnce, "wrap-at-once");
     return "cup " + text;
 }
 

@@ -27,6 +27,7 @@ struct Mode {
     const char* name;
     bool utf8;
     bool trueColour;
+    const char* term = nullptr;  // the entry, when not the form's usual one
 };
 
 int measure(const Mode& mode) {
@@ -35,7 +36,7 @@ int measure(const Mode& mode) {
     options.directory = folder.path();
     options.encoding = mode.utf8 ? testing::VtermEncoding::utf8 : testing::VtermEncoding::cp437;
     if (mode.trueColour) options.environment.push_back("COLORTERM=truecolor");
-    const std::string term = terminalFor(mode.utf8);
+    const std::string term = mode.term != nullptr ? mode.term : terminalFor(mode.utf8);
     options.environment.push_back("TERM=" + term);
     testing::PtyRun run(BRIQ_REQ_BINARY, options);
     const bool boldIsBright = !mode.utf8 && !mode.trueColour;
@@ -99,7 +100,9 @@ int measure(const Mode& mode) {
 int main() {
     const Mode modes[] = {{"utf8/16 colours", true, false},
                           {"cp437/16 colours", false, false},
-                          {"utf8/24-bit", true, true}};
+                          {"utf8/24-bit", true, true},
+                          {"utf8/screen-256color", true, false, "screen-256color"},
+                          {"utf8/tmux-256color", true, false, "tmux-256color"}};
     report({"whole run", "the bound assumes", kBoundAssumptions, "", Verdict::info});
     int failures = 0;
     for (const Mode& mode : modes) failures += measure(mode);

@@ -75,8 +75,11 @@ const std::vector<TermCase> kCases = [] {
     std::vector<TermCase> cases;
     for (const Entry& e : entries) {
         cases.push_back({e.name, e.term, kUtf8, e.allowed, e.colours});
-        Allowed door = e.allowed;  // a door's caller: the ANSI-BBS set hides the cursor too
+        // A door's caller: the ANSI-BBS set hides the cursor too, and wraps whatever it is
+        // told, so autowrap is never switched.
+        Allowed door = e.allowed;
         door.cursorVisibility = true;
+        door.autowrap = false;
         cases.push_back({e.name, e.term, kCp437, door, kAnsiBbsColours});
     }
     for (const auto& [name, term] : {std::pair{"unset", (const char*)nullptr},

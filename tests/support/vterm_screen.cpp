@@ -28,7 +28,11 @@ struct VtermScreen::Impl {
     VtermEncoding encoding = VtermEncoding::utf8;
     enum class Cp437State { text, escape, sequence } cp437State = Cp437State::text;
 
-    std::string fromCp437(std::string_view bytes);
+    void feedCp437(std::string_view bytes);
+    void send(std::string_view bytes) {
+        if (backgroundErase) write(bytes);
+        else writeErasingToOwnBackground(bytes);
+    }
 
     static int setTermProp(VTermProp prop, VTermValue* value, void* user) {
         auto* self = static_cast<Impl*>(user);
@@ -99,7 +103,9 @@ bool actedOnByBbsTerminals(unsigned char b) {
 
 }  // namespace
 
-std::string VtermScreen::Impl::fromCp437(std::string_view bytes) {
+// As an ANSI-BBS terminal reads bytes: code page 437 glyphs, and a glyph in the last column
+// wraps at once (scrolling on the last row), whatever autowrap was told.
+void VtermScreen::Impl::feedCp437(std::string_view bytes) {
     std::string out;
     for (char ch : bytes) {
         auto b = static_cast<unsigned char>(ch);
@@ -117,12 +123,21 @@ std::string VtermScreen::Impl::fromCp437(std::string_view bytes) {
                 out += ch;
                 if (b == 0x1B) cp437State = Cp437State::escape;
             } else {
+                send(out);
+                out.clear();
+                VTermPos pos{};
+                vterm_state_get_cursorpos(state, &pos);
+                int rows = 0, columns = 0;
+                vterm_get_size(vt, &rows, &columns);
                 utf8::append(out, cp437::glyph(b));
+                if (pos.col == columns - 1) out += "\r\n";
+                send(out);
+                out.clear();
             }
             break;
         }
     }
-    return out;
+    send(out);
 }
 
 // The SGR that sets the pen's background again as it is now.
@@ -194,13 +209,8 @@ VtermScreen::~VtermScreen() { vterm_free(impl_->vt); }
 
 void VtermScreen::feed(std::string_view bytes) {
     impl_->watchAutowrap(bytes);
-    std::string decoded;
-    if (impl_->encoding == VtermEncoding::cp437) {
-        decoded = impl_->fromCp437(bytes);
-        bytes = decoded;
-    }
-    if (impl_->backgroundErase) impl_->write(bytes);
-    else impl_->writeErasingToOwnBackground(bytes);
+    if (impl_->encoding == VtermEncoding::cp437) impl_->feedCp437(bytes);
+    else impl_->send(bytes);
     vterm_screen_flush_damage(impl_->screen);
 }
 

@@ -47,7 +47,8 @@ enum class VtermKey {
 
 // How the bytes fed in are read. cp437 reads them as an ANSI-BBS terminal does: escape
 // sequences and NUL, BEL, BS, HT, LF, CR and ESC are acted on, every other byte is shown as
-// its code page 437 glyph.
+// its code page 437 glyph, and a glyph in the last column wraps at once (on the last row,
+// scrolling), whatever autowrap was told.
 enum class VtermEncoding { utf8, cp437 };
 
 class VtermScreen {

@@ -37,6 +37,14 @@ TerminalCapabilities Dialect::capabilities() const {
     caps.term = "xterm";
     caps.backgroundErase = backgroundErase;
     caps.colours = colours;
+    caps.autowrapControl = autowrapControl;
+    caps.wrapWaits = wrapWaits;
+    if (!utf8) {
+        // A door's caller: an ANSI-BBS terminal wraps after the last column at once,
+        // whatever it is told, and the emulator does so too.
+        caps.autowrapControl = false;
+        caps.wrapWaits = false;
+    }
     switch (ways) {
         case DrawingWays::ansi:
             break;
@@ -67,6 +75,10 @@ const std::vector<Dialect>& allDialects() {
         {"utf8_8", true, false, DrawingWays::xterm, true, ColourCount::eight},
         {"utf8_8_nobce", true, false, DrawingWays::ansi, false, ColourCount::eight},
         {"utf8_mono_nobce", true, false, DrawingWays::xterm, false, ColourCount::none},
+        {"utf8_16_screen", true, false, DrawingWays::xterm, false, ColourCount::sixteen, false, true},
+        {"utf8_16_xenl", true, false, DrawingWays::xterm, true, ColourCount::sixteen, true, true},
+        {"utf8_truecolour_xenl", true, true, DrawingWays::ansi, true, ColourCount::sixteen, true, true},
+        {"utf8_8_xenl_nobce", true, false, DrawingWays::bare, false, ColourCount::eight, true, true},
     };
     return dialects;
 }

@@ -30,6 +30,10 @@ struct Dialect {
     DrawingWays ways = DrawingWays::ansi;
     bool backgroundErase = true;  // off: the emulator erases to its own background
     ColourCount colours = ColourCount::sixteen;
+    // Off: autowrap cannot be switched (GNU screen's and tmux's entries), so the page is
+    // painted with the terminal's wrap, which waits for the next glyph as the emulator's does.
+    bool autowrapControl = true;
+    bool wrapWaits = false;  // xenl: autowrap is left on and the page painted with the wrap
     TerminalCapabilities capabilities() const;
     bool boldIsBright() const {
         return !trueColour && (!utf8 || colours == ColourCount::eight);

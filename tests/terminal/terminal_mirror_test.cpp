@@ -160,7 +160,7 @@ TEST_P(MirrorTest, HandBackLeavesThePageAndTheCursorAtTheRunsPlace) {
     mirror.screen.printText("blinking white on blue");
     mirror.screen.locate(1, 75);
     mirror.screen.printText("edge!");  // ends in column 81, shown at 80
-    mirror.present();
+    const std::string painted = mirror.present();
     std::string bytes = mirror.handBack();
     EXPECT_TRUE(mirror.terminal.cursorVisible());
     EXPECT_EQ(mirror.terminal.cursorRow(), 1);
@@ -168,7 +168,9 @@ TEST_P(MirrorTest, HandBackLeavesThePageAndTheCursorAtTheRunsPlace) {
     EXPECT_TRUE(mirror.terminal.autowrap());
     // Colours reset, where any were sent.
     EXPECT_EQ(bytes.find("\x1b[m") != std::string::npos, GetParam().showsColours());
-    EXPECT_EQ(bytes.substr(bytes.size() - 5), "\x1b[?7h");
+    // Autowrap back on last, where it was switched off (never as a door, whose caller's
+    // terminal wraps whatever it is told, nor where the page is painted with the wrap).
+    EXPECT_EQ(bytes.ends_with("\x1b[?7h"), painted.find("\x1b[?7l") != std::string::npos);
     mirror.screen.setCursorShape(CursorShape::underline);  // what the terminal now shows
     EXPECT_EQ(mirror.terminal.cell(1, 1).character, U'b');
     EXPECT_EQ(mirror.renderer.present(mirror.screen), "");  // handed back: nothing more
@@ -368,6 +370,23 @@ TEST(MirrorCost, WithoutBackgroundEraseBlanksInAColourAreWritten) {
                                          ? "\x1b[65D" + std::string(65, ' ') + "\x1b[65D"
                                          : "\x1b[65D\x1b[K";
         EXPECT_EQ(mirror.present(), expected) << dialect.name;
+        EXPECT_TRUE(mirror.mirrors()) << dialect.name;
+    }
+}
+
+// Where the terminal's own wrap is used (it waits for the next glyph, or a door's terminal
+// wraps at once), a glyph at the next row's start follows the last column's without a move.
+TEST(MirrorCost, TheWrapCarriesTheNextRowsFirstGlyph) {
+    for (const Dialect& dialect : allDialects()) {
+        PageMirror mirror(dialect);
+        mirror.screen.clear();
+        mirror.present();
+        mirror.screen.locate(5, 80);
+        mirror.screen.printText("A");
+        mirror.screen.printText("B");  // does not fit after column 80: at (6, 1)
+        const std::string bytes = mirror.present();
+        const bool wraps = !dialect.utf8 || !dialect.autowrapControl || dialect.wrapWaits;
+        EXPECT_EQ(bytes.find("AB") != std::string::npos, wraps) << dialect.name << ": " << bytes;
         EXPECT_TRUE(mirror.mirrors()) << dialect.name;
     }
 }

@@ -23,7 +23,7 @@ std::optional<Target> targetAfter(const BlankRun& run, const PaintView& view,
 // What it costs from here to go on at `target`: the move, and the colour change its cell
 // needs.
 std::size_t costOnTo(const Target& target, const CellWriter& writer, const PaintView& view) {
-    std::size_t cost = writer.moveCost(target.place);
+    std::size_t cost = writer.moveCost(target.place, target.cell);
     if (target.cell) cost += writer.penCost(view.wishAt(target.place.row, target.place.column));
     return cost;
 }

@@ -12,13 +12,14 @@ constexpr std::string_view kInsertBlank = "\x1b[@";   // shifts the rest of the 
 
 }  // namespace
 
-void CellWriter::moveTo(CursorPlace to) {
+void CellWriter::moveTo(CursorPlace to, bool forGlyph) {
+    if (forGlyph && sent_.wrapsTo == to) return;  // the glyph wraps there itself
     std::string move = cursorMove(sent_.cursor, to, setting_.moves);
     if (move.empty()) return;
     if (std::optional<std::string> again = rewriteUpTo(to); again && again->size() <= move.size())
         move = *again;
     out_ += move;
-    sent_.cursor = to;
+    sent_.placeCursor(to);
 }
 
 // Moving forward over cells that are right already can cost less by writing them again,
@@ -43,25 +44,26 @@ void CellWriter::changePen(const PenWish& wish) {
 }
 
 void CellWriter::putGlyph(int row, int column, const PenWish& wish) {
-    moveTo({row, column});
+    moveTo({row, column}, true);
     changePen(wish);
     const Look& cell = view_.look(row, column);
     appendGlyph(out_, cell.glyph, setting_.utf8);
     sent_.at(row, column) = SentCell{cell.glyph, *sent_.pen};
     if (column < setting_.size.columns) {
-        sent_.cursor = CursorPlace{row, column + 1};
+        sent_.placeCursor(CursorPlace{row, column + 1});
     } else if (setting_.lastColumn == LastColumn::stays) {
-        sent_.cursor = CursorPlace{row, column};
+        sent_.placeCursor(CursorPlace{row, column});
     } else {
-        sent_.cursor.reset();  // a BBS terminal may wrap regardless
+        sent_.placeCursor(std::nullopt);
+        if (row < setting_.size.rows) sent_.wrapsTo = CursorPlace{row + 1, 1};
     }
 }
 
-// Where autowrap is off the corner is written like any cell. Elsewhere its glyph is written
-// one cell to the left and pushed into place by inserting a blank before it; then the cell
-// to the left is written again.
+// Where autowrap is off, or the wrap waits for a next glyph, the corner is written like any
+// cell. Elsewhere its glyph is written one cell to the left and pushed into place by
+// inserting a blank before it; then the cell to the left is written again.
 void CellWriter::putCorner(int row, int column) {
-    if (setting_.lastColumn == LastColumn::stays) {
+    if (setting_.cornerInPlace) {
         putGlyph(row, column, view_.wishAt(row, column));
         return;
     }
@@ -70,7 +72,7 @@ void CellWriter::putCorner(int row, int column) {
     moveTo({row, column - 1});
     changePen(wishFor(corner.pen, corner.blank()));
     appendGlyph(out_, corner.glyph, setting_.utf8);
-    sent_.cursor = CursorPlace{row, column};
+    sent_.placeCursor(CursorPlace{row, column});
     moveTo({row, column - 1});
     out_ += kInsertBlank;
     sent_.at(row, column) = SentCell{corner.glyph, *sent_.pen};
@@ -97,7 +99,8 @@ void CellWriter::erase(int row, int column, int last, bool toRowEnd) {
     for (int c = column; c <= last; ++c) sent_.at(row, c) = SentCell{U' ', *sent_.pen};
 }
 
-std::size_t CellWriter::moveCost(CursorPlace to) const {
+std::size_t CellWriter::moveCost(CursorPlace to, bool forGlyph) const {
+    if (forGlyph && sent_.wrapsTo == to) return 0;
     return cursorMove(sent_.cursor, to, setting_.moves).size();
 }
 

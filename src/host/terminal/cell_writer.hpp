@@ -17,8 +17,9 @@ public:
                const PaintSetting& setting)
         : sent_(sent), out_(out), view_(view), setting_(setting) {}
 
-    // The cursor to `to` by the shortest way: a move, or writing correct cells again.
-    void moveTo(CursorPlace to);
+    // The cursor to `to` by the shortest way: a move, or writing correct cells again; none
+    // for a glyph (`forGlyph`) where the last one's wrap puts it.
+    void moveTo(CursorPlace to, bool forGlyph = false);
     void changePen(const PenWish& wish);
     // The cell's glyph at its place, in a pen that fulfils `wish`.
     void putGlyph(int row, int column, const PenWish& wish);
@@ -31,8 +32,8 @@ public:
     // the cell at `column`.
     void erase(int row, int column, int last, bool toRowEnd);
 
-    // What moving to `to`, or changing the pen to `wish`, would cost now.
-    std::size_t moveCost(CursorPlace to) const;
+    // What moving to `to` (for a glyph, or else), or changing the pen to `wish`, would cost.
+    std::size_t moveCost(CursorPlace to, bool forGlyph = false) const;
     std::size_t penCost(const PenWish& wish) const;
 
 private:

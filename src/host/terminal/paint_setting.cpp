@@ -10,21 +10,29 @@ PenDialect penDialectFor(const TerminalCapabilities& caps) {
     return PenDialect{form, caps.utf8};
 }
 
+bool switchesAutowrapOff(const TerminalCapabilities& caps) {
+    return caps.autowrapControl && caps.utf8 && !(caps.autowraps && caps.wrapWaits);
+}
+
+bool switchesAutowrapOn(const TerminalCapabilities& caps) {
+    return caps.autowrapControl && caps.utf8 && caps.autowraps && caps.wrapWaits;
+}
+
 PaintSetting paintSettingFor(const TerminalCapabilities& caps, TerminalSize size) {
-    MoveWays moves = moveWaysOf(caps);
-    // LF is straight down only while autowrap is off (and raw mode has output processing
-    // off): with autowrap on, a cursor parked after the last column may take it as a wrap.
-    moves.lineFeed = moves.lineFeed && caps.autowrapControl;
-    const bool stays = caps.utf8 && (caps.autowrapControl || !caps.autowraps);
+    // LF is straight down (raw mode has output processing off): it is sent only from a
+    // cursor whose place is known, never from one that may be waiting to wrap.
+    const MoveWays moves = moveWaysOf(caps);
+    const bool stays = switchesAutowrapOff(caps) || !caps.autowraps;
     return PaintSetting{size,
                         caps.utf8,
-                        stays ? LastColumn::stays : LastColumn::unknown,
+                        stays ? LastColumn::stays : LastColumn::wraps,
                         penDialectFor(caps),
                         moves,
                         caps.eraseCharacters,
                         caps.eraseLine,
                         caps.backgroundErase,
                         caps.insertCharacter,
+                        stays || caps.wrapWaits,
                         std::nullopt};
 }
 

@@ -57,7 +57,7 @@ void RowPainter::eraseAll() {
     CellWriter(sent_, out_, view, setting_).changePen(PenWish{std::nullopt, background, std::nullopt});
     out_ += kEraseScreen;
     sent_.cells.fill(SentCell{U' ', *sent_.pen});
-    sent_.cursor.reset();  // some terminals home the cursor, others leave it
+    sent_.placeCursor(std::nullopt);  // some terminals home the cursor, others leave it
     sent_.outsideBackground = sent_.pen->background;
 }
 

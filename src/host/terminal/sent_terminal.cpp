@@ -3,7 +3,7 @@
 namespace briq {
 
 SentTerminal::RowState SentTerminal::saveRow(int row) const {
-    RowState state{row, {}, pen, cursor};
+    RowState state{row, {}, pen, cursor, wrapsTo};
     for (int column = 1; column <= TextScreen::kColumns; ++column)
         state.cells[static_cast<std::size_t>(column - 1)] = at(row, column);
     return state;
@@ -14,6 +14,7 @@ void SentTerminal::restoreRow(const RowState& state) {
         at(state.row, column) = state.cells[static_cast<std::size_t>(column - 1)];
     pen = state.pen;
     cursor = state.cursor;
+    wrapsTo = state.wrapsTo;
 }
 
 }  // namespace briq

@@ -28,6 +28,10 @@ struct SentTerminal {
     std::array<SentCell, TextScreen::kRows * TextScreen::kColumns> cells{};
     std::optional<Pen> pen;
     std::optional<CursorPlace> cursor;
+    // After a glyph in the last column of a terminal that wraps, the cursor is unknown to
+    // moves (it waits there, or went on at once), but the next glyph lands at the next row's
+    // start either way.
+    std::optional<CursorPlace> wrapsTo;
     CursorVisibility visibility = CursorVisibility::unknown;
     CursorLook shape = CursorLook::unknown;
     int outsideBackground = Pen::kOwnColour;  // what an erase left beyond the page's edges
@@ -46,9 +50,16 @@ struct SentTerminal {
         std::array<SentCell, TextScreen::kColumns> cells;
         std::optional<Pen> pen;
         std::optional<CursorPlace> cursor;
+        std::optional<CursorPlace> wrapsTo;
     };
     RowState saveRow(int row) const;
     void restoreRow(const RowState& state);
+
+    // The cursor now at `place` (or unknown), no wrap waiting.
+    void placeCursor(std::optional<CursorPlace> place) {
+        cursor = place;
+        wrapsTo.reset();
+    }
 };
 
 }  // namespace briq

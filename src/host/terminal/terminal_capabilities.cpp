@@ -44,11 +44,17 @@ void takeEntry(TerminalCapabilities& caps, const TerminfoEntry& entry) {
 
 // A door's caller has an ANSI-BBS terminal whatever TERM the BBS software runs under: an
 // entry that can place the cursor may add to that set, never take from it. BBS terminals act
-// on BS and CR as one column left and the row's start, whatever an entry spells them as;
-// they show the 16 colours with bright foregrounds as bold, and erase in the pen's colours.
+// on BS, CR and LF as one column left, the row's start and one row down, whatever an entry
+// spells them as; they show the 16 colours with bright foregrounds as bold, erase in the
+// pen's colours, and wrap after the last column at once, whatever they are told (so autowrap
+// is not switched).
 void addAnsiBbsSet(TerminalCapabilities& caps) {
     caps.backspaceLeft = true;
     caps.carriageReturn = true;
+    caps.lineFeedDown = true;
+    caps.autowrapControl = false;
+    caps.autowraps = true;
+    caps.wrapWaits = false;
     caps.relativeMoves = true;
     caps.eraseLine = true;
     caps.cursorVisibility = true;
@@ -59,6 +65,8 @@ void addAnsiBbsSet(TerminalCapabilities& caps) {
 void takeAnsiBbsSet(TerminalCapabilities& caps) {
     caps.backspaceLeft = true;
     caps.carriageReturn = true;
+    caps.lineFeedDown = true;
+    caps.wrapWaits = false;
     caps.columnAddress = false;
     caps.eraseCharacters = false;
     caps.insertCharacter = false;

@@ -23,7 +23,7 @@ struct TerminalWays {
     bool cursorShape = true;       // Ss and Se: CSI n SP q
     bool autowrapControl = true;   // rmam and smam: CSI ?7 l/h
     bool autowraps = true;         // am: a glyph in the last column wraps (while autowrap is on)
-    bool wrapWaits = true;         // xenl: that wrap waits for the next glyph
+    bool wrapWaits = false;        // xenl: that wrap waits for the next glyph
     bool backgroundErase = true;   // bce: erases fill with the pen's background, not the
                                    // terminal's own (which need not be black)
 };

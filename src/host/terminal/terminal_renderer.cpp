@@ -56,6 +56,7 @@ std::string paintChanges(SentTerminal& sent, const PageLooks& looks, const Paint
     // Erasing starts from nothing on the terminal but the pen and the cursor.
     const std::optional<Pen> penBefore = sent.pen;
     const std::optional<CursorPlace> cursorBefore = sent.cursor;
+    const std::optional<CursorPlace> wrapsBefore = sent.wrapsTo;
     std::string changed;
     if (!whole) {
         RowPainter(sent, changed, looks, setting).paintRows(changedCells);
@@ -67,7 +68,8 @@ std::string paintChanges(SentTerminal& sent, const PageLooks& looks, const Paint
     }
     SentTerminal erasedSent = sent;
     erasedSent.pen = penBefore;
-    erasedSent.cursor = cursorBefore;
+    erasedSent.placeCursor(cursorBefore);
+    erasedSent.wrapsTo = wrapsBefore;
     std::string erased;
     RowPainter erasing(erasedSent, erased, looks, setting);
     erasing.eraseAll();
@@ -107,7 +109,7 @@ bool paintedAsTyped(SentTerminal& sent, const PageLooks& looks, const RowSpans& 
     if (cell.blank() || cell.pen != *sent.pen || shown.glyph == cell.glyph) return false;
     appendGlyph(out, cell.glyph, setting.utf8);
     shown = SentCell{cell.glyph, cell.pen};
-    sent.cursor = *setting.finalCursor;
+    sent.placeCursor(*setting.finalCursor);
     return true;
 }
 
@@ -154,7 +156,8 @@ std::string TerminalRenderer::present(const TextScreen& screen, int bells) {
     bool whole = !tookOver_ || repaint_;
     if (whole) {
         state_->forget();
-        if (capabilities_.autowrapControl) out += kAutowrapOff;
+        if (switchesAutowrapOff(capabilities_)) out += kAutowrapOff;
+        if (switchesAutowrapOn(capabilities_)) out += kAutowrapOn;
         tookOver_ = true;
         repaint_ = false;
         noticeShown_ = tooSmallForPage(size_);
@@ -223,7 +226,7 @@ std::string TerminalRenderer::handBack(const TextScreen& screen, int bells) {
     if (sent.shape != CursorLook::unknown) out += kOwnCursorShape;
     if (sent.visibility != CursorVisibility::shown && capabilities_.cursorVisibility)
         out += kCursorShown;
-    if (capabilities_.autowrapControl) out += kAutowrapOn;
+    if (switchesAutowrapOff(capabilities_)) out += kAutowrapOn;
     if (bells > 0) out += kBell;  // bells rung together sound as one
     return out;
 }
