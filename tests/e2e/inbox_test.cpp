@@ -511,33 +511,40 @@ TEST_F(InboxTest, ListsWhileNodesWriteSeeOnlyWholeRequests) {
     EXPECT_GE(lists, 1u);
 }
 
+// By inotify, and by looking every two seconds as on a network share.
 TEST_F(InboxTest, WatchTellsEachRequestAsARunStoresIt) {
-    ProgramRun watch(BRIQ_INBOX_BINARY, {"--archive", archive_, "watch"}, board_.path(), kEnvironment);
-    ASSERT_TRUE(watch.waitForOutput(kHeader, milliseconds(5000))) << watch.errors();
-    // Let it settle on the folder, then a caller on node1 stores a request.
-    std::this_thread::sleep_for(milliseconds(100));
-    EXPECT_EQ(watch.output(), kHeader);  // what was there before is not told again
-    PipedRun run(BRIQ_REQ_BINARY, board_.file("node1"));
-    run.send(typed(answersFor("Watched")) + "q");
-    ASSERT_EQ(run.waitForExit(), 0) << run.standardError();
-    ASSERT_TRUE(watch.waitForOutput("Watched", milliseconds(5000))) << watch.output() << watch.errors();
+    for (const bool poll : {false, true}) {
+        SCOPED_TRACE(poll ? "--poll" : "inotify");
+        std::vector<std::string> arguments = {"--archive", archive_, "watch"};
+        if (poll) arguments.push_back("--poll");
+        ProgramRun watch(BRIQ_INBOX_BINARY, arguments, board_.path(), kEnvironment);
+        ASSERT_TRUE(watch.waitForOutput(kHeader, milliseconds(5000))) << watch.errors();
+        // Let it settle on the folder, then a caller on node1 stores a request.
+        std::this_thread::sleep_for(milliseconds(100));
+        EXPECT_EQ(watch.output(), kHeader);  // what was there before is not told again
+        const Answers watched = answersFor(poll ? "Polled" : "Watched");
+        PipedRun run(BRIQ_REQ_BINARY, board_.file("node1"));
+        run.send(typed(watched) + "q");
+        ASSERT_EQ(run.waitForExit(), 0) << run.standardError();
+        ASSERT_TRUE(watch.waitForOutput(watched[0], milliseconds(8000))) << watch.output() << watch.errors();
 
-    std::string name;
-    for (const auto& entry : fs::directory_iterator(archive_))
-        if (entry.is_regular_file() && contentOf(entry.path()) == requestBytes(answersFor("Watched")))
-            name = entry.path().filename();
-    ASSERT_FALSE(name.empty());
-    EXPECT_EQ(watch.output(), kHeader + rowOf({name, answersFor("Watched")}));
+        std::string name;
+        for (const auto& entry : fs::directory_iterator(archive_))
+            if (entry.is_regular_file() && contentOf(entry.path()) == requestBytes(watched))
+                name = entry.path().filename();
+        ASSERT_FALSE(name.empty());
+        EXPECT_EQ(watch.output(), kHeader + rowOf({name, watched}));
 
-    // A door's run: its request renamed into place, its caller file named just after.
-    const std::string door = "20261226-080000-000001-bbs-node2-99.REQ";
-    write(".door.tmp", requestBytes(answersFor("Node 2")));
-    fs::rename(archive_ + "/.door.tmp", archive_ + "/" + door);
-    std::this_thread::sleep_for(milliseconds(50));
-    write(callerName(door), "format = DOOR.SYS\nnode = 2\ncallerName = Ann Lee\n");
-    ASSERT_TRUE(watch.waitForOutput("Ann Lee", milliseconds(5000))) << watch.output();
-    EXPECT_EQ(watch.output(), kHeader + rowOf({name, answersFor("Watched")}) + rowOf({door, answersFor("Node 2")}));
-    watch.stop();
+        // A door's run: its request renamed into place, its caller file named just after.
+        const std::string door = std::string(poll ? "20261226-090000" : "20261226-080000") + "-000001-bbs-node2-99.REQ";
+        write(".door.tmp", requestBytes(answersFor("Node 2")));
+        fs::rename(archive_ + "/.door.tmp", archive_ + "/" + door);
+        std::this_thread::sleep_for(milliseconds(50));
+        write(callerName(door), "format = DOOR.SYS\nnode = 2\ncallerName = Ann Lee\n");
+        ASSERT_TRUE(watch.waitForOutput("Ann Lee", milliseconds(8000))) << watch.output();
+        EXPECT_EQ(watch.output(), kHeader + rowOf({name, watched}) + rowOf({door, answersFor("Node 2")}));
+        watch.stop();
+    }
 }
 
 }  // namespace

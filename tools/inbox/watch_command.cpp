@@ -136,7 +136,7 @@ int Watcher::run() {
     // Watching starts before the first look, so that nothing stored in between is missed.
     const OwnedFd events(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
     const bool watching =
-        !sharedOverNetwork(context_.folder) && events.get() >= 0 &&
+        !context_.line.has(InboxOption::poll) && !sharedOverNetwork(context_.folder) && events.get() >= 0 &&
         ::inotify_add_watch(events.get(), context_.folderPath.c_str(), kArrivals | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR) >= 0;
     for (const StoredName& stored : listArchive(context_.folder).requests) seen_.insert(stored.name);
     for (;;) {
