@@ -39,10 +39,6 @@ namespace {
 
 using namespace briq;
 
-// The version test of the start-up is about the oldest system the form runs on; every Linux
-// qualifies, so the host reports one that passes.
-constexpr OsVersion kHostVersion{3, 30};
-
 // Endings before the form starts, each with a status of its own so that a script can tell
 // a broken settings file from a terminal that cannot show the form.
 constexpr int kSettingsBroken = 2;
@@ -186,8 +182,8 @@ int main(int argc, char** argv) {
     }
     Keyboard keyboard(screen, *keys, *display);
 
-    RunHost host{screen,          keyboard,        *display,    files, standardOutput,
-                 inputIsConsole,  outputIsConsole, kHostVersion, settings.settings};
+    RunHost host{screen,         keyboard,        *display,         files, standardOutput,
+                 inputIsConsole, outputIsConsole, settings.settings};
     std::unique_ptr<ArchiveFolder> archive;
     if (!settings.settings.archiveFolder.empty())
         archive = std::make_unique<ArchiveFolder>(

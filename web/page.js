@@ -25,7 +25,6 @@
     theme: Object.assign({ foreground: palette.white, background: palette.black,
                            cursor: palette.white, cursorAccent: palette.black }, palette),
   });
-  window.term = term;  // for whoever looks at the screen from outside: the tests
 
   const statusLine = document.getElementById('status');
   const statusText = document.getElementById('status-text');

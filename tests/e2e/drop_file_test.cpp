@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "drill_steps.hpp"
 #include "form_texts.hpp"
 #include "login_servers.hpp"
 #include "support/piped_run.hpp"
@@ -278,6 +279,38 @@ TEST(ConcurrentNodes, EachCopyCarriesItsNodeAndItsCallerFile) {
                   "format = DOOR.SYS\nnode = " + std::to_string(node) + "\ncallerName = Caller " +
                       std::to_string(node) + "\nsecondsLeft = 125\n");
     }
+}
+
+// Two runs of one node that meet on one name (process 1 at one moment, as in containers):
+// the later copy's suffix comes before .REQ, and its caller file has the same name.
+TEST(ConcurrentNodes, ACopyOnATakenNameKeepsItsCallerFileBesideIt) {
+    ScratchDirectory folder;
+    for (const char* node : {"run1", "run2"}) {
+        fs::create_directory(folder.file(node));
+        fs::copy_file(BRIQ_SHIPPED_PICTURE, folder.file(node) + "/briq-req.dat");
+        folder.write(std::string(node) + "/briq-req.ini",
+                     "archiveFolder = " + folder.file("requests") + "\n");
+        folder.write(std::string(node) + "/DOOR.SYS", dropFile(31, doorSysLines()));
+    }
+    for (const char* node : {"run1", "run2"}) {
+        PtyRun run(BRIQ_REQ_BINARY,
+                   {.arguments = {"DOOR.SYS"},
+                    .directory = folder.file(node),
+                    .environment = {std::string("LD_PRELOAD=") + BRIQ_SAME_MOMENT_SHIM,
+                                    "ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0"}});
+        ASSERT_TRUE(answerQuestions(run, sampleAnswerLines())) << run.dump();
+        ASSERT_TRUE(run.waitForText("logon as:BRiQAPP")) << run.dump();
+        run.type("q");
+        ASSERT_EQ(run.waitForExit(), 0) << run.standardError();
+    }
+    const std::vector<std::string> files = archived(folder.file("requests"));
+    ASSERT_EQ(files.size(), 4u);
+    const std::string stem = "20261223-232501-123456-";
+    if (!files[0].starts_with(stem)) GTEST_SKIP() << "the program's clock could not be held";
+    const std::string first = files[3].substr(0, files[3].size() - 4);  // "...-node3-1"
+    EXPECT_TRUE(first.ends_with("-node3-1")) << first;
+    EXPECT_EQ(files, (std::vector<std::string>{first + "-2.CALLER", first + "-2.REQ",
+                                               first + ".CALLER", first + ".REQ"}));
 }
 
 }  // namespace

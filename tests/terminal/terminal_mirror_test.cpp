@@ -33,7 +33,7 @@ public:
             case 11: case 12: screen.setCursorShape(static_cast<CursorShape>(pick(0, 2))); break;
             case 13: if (pick(0, 9) == 0) screen.clear(); break;
             case 14: if (pick(0, 5) == 0) screen.toggleKeyLine(); break;
-            case 15: screen.putChar(byte()); break;
+            case 15: screen.output().putChar(byte()); break;
             }
         } catch (const Failure&) {
         }

@@ -94,7 +94,7 @@ bool TerminalKeys::keyWaiting(milliseconds patience) {
         drainedByLastRead_ = false;  // once: after that, time has passed
         return false;
     }
-    if (patience == milliseconds::max()) {
+    if (patience == kUntilKey) {
         // Until an input comes: no timeout of its own, only what is due (a pending Esc, the
         // owner's deadlines), so the wait wakes the process for nothing else.
         while (!inputWaiting()) waitOnce(std::nullopt);
