@@ -30,6 +30,8 @@
   const statusText = document.getElementById('status-text');
   const againButton = document.getElementById('again');
   const encoder = new TextEncoder();
+  // As the service tells a caller past its places itself.
+  const busyText = '\r\n  The form is busy with other callers.\r\n  Please try again in a few minutes.\r\n';
   let socket = null;
 
   // The form's socket is this page's own address: the server checks that the origin matches.
@@ -56,7 +58,16 @@
     current.onclose = () => {
       if (socket !== current) return;
       socket = null;
-      say(opened ? 'The connection is closed.' : 'The connection was refused: the form cannot be reached.');
+      if (opened) {
+        say('The connection is closed.');
+        return;
+      }
+      // Never opened: a service that still answers turned the socket away only because
+      // every place is taken; one that does not answer cannot be reached at all.
+      fetch(location.href, { method: 'HEAD', cache: 'no-store' }).then(() => {
+        term.write(busyText);
+        say('The connection is closed.');
+      }, () => say('The connection was refused: the form cannot be reached.'));
     };
     socket = current;
   }
