@@ -374,6 +374,23 @@ TEST(MirrorCost, WithoutBackgroundEraseBlanksInAColourAreWritten) {
     }
 }
 
+// A door's terminal moves down one row by LF, which the wrap rule keeps from ever meeting a
+// cursor that waits to wrap.
+TEST(MirrorCost, ADoorMovesDownByLineFeed) {
+    for (const Dialect& dialect : allDialects()) {
+        if (dialect.utf8) continue;
+        PageMirror mirror(dialect);
+        mirror.screen.clear();
+        mirror.screen.locate(12, 40);
+        mirror.screen.printText("x");
+        mirror.present();
+        mirror.screen.locate(13, 41);
+        mirror.screen.printText("y");
+        EXPECT_EQ(mirror.present(), "\ny") << dialect.name;
+        EXPECT_TRUE(mirror.mirrors()) << dialect.name;
+    }
+}
+
 // Where the terminal's own wrap is used (it waits for the next glyph, or a door's terminal
 // wraps at once), a glyph at the next row's start follows the last column's without a move.
 TEST(MirrorCost, TheWrapCarriesTheNextRowsFirstGlyph) {
