@@ -1,10 +1,12 @@
 // The inbox on a large archive: 100,000 requests named as the form names its copies, a
 // caller file beside half of them and a state file beside every tenth, listed by the built
 // briq-req-inbox as a table, as CSV and as JSON; wall time and peak memory of each. The files
-// were just written, so they are in the page cache, as in an archive that is used.
+// were just written, so they are in the page cache, as in an archive that is used. The list
+// spreads its reads over the processors it may use; on one alone it is timed too.
 // BRIQ_BENCH_INBOX_REQUESTS sets another count.
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -67,7 +69,9 @@ struct Timed {
     int status = -1;
 };
 
-Timed runInbox(const std::vector<std::string>& arguments) {
+// `oneCpu`: pinned to the first processor, as on a small machine where the list cannot
+// spread its reads over several.
+Timed runInbox(const std::vector<std::string>& arguments, bool oneCpu = false) {
     std::vector<std::string> words = {BRIQ_INBOX_BINARY};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -76,6 +80,12 @@ Timed runInbox(const std::vector<std::string>& arguments) {
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = ::fork();
     if (pid == 0) {
+        if (oneCpu) {
+            cpu_set_t first;
+            CPU_ZERO(&first);
+            CPU_SET(0, &first);
+            ::sched_setaffinity(0, sizeof first, &first);
+        }
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, STDOUT_FILENO);
         ::execv(argv[0], argv.data());
@@ -102,25 +112,30 @@ int main() {
     struct Way {
         const char* what;
         std::vector<std::string> arguments;
+        bool oneCpu = false;
     };
     const Way ways[] = {
         {"list, table", {"--archive", folder.path(), "list"}},
         {"list --format csv", {"--archive", folder.path(), "list", "--format", "csv"}},
         {"list --format json", {"--archive", folder.path(), "list", "--format", "json"}},
         {"list --artist mira --open", {"--archive", folder.path(), "list", "--artist", "mira", "--open"}},
+        {"list, table, on one CPU", {"--archive", folder.path(), "list"}, true},
+        {"list --format json, on one CPU", {"--archive", folder.path(), "list", "--format", "json"}, true},
     };
     runInbox(ways[0].arguments);  // once, so that every way finds the same warm cache
     for (const Way& way : ways) {
         Timed best;
         for (int round = 0; round < 3; ++round) {
-            const Timed timed = runInbox(way.arguments);
+            const Timed timed = runInbox(way.arguments, way.oneCpu);
             if (round == 0 || timed.seconds < best.seconds) best = timed;
         }
         char figure[96];
         std::snprintf(figure, sizeof figure, "%.3f s, peak RSS %.1f MiB", best.seconds,
                       static_cast<double>(best.peakKiB) / 1024.0);
-        report({"inbox", counted + ": " + way.what, best.status == 0 ? figure : "failed", "< 1 s",
-                verdictOf(best.status == 0 && best.seconds < kTargetSeconds)});
+        // The target is this machine's; on one processor the figure is for reading.
+        const bool met = best.status == 0 && best.seconds < kTargetSeconds;
+        report({"inbox", counted + ": " + way.what, best.status == 0 ? figure : "failed",
+                way.oneCpu ? "(< 1 s here)" : "< 1 s", way.oneCpu ? Verdict::info : verdictOf(met)});
     }
     return 0;
 }

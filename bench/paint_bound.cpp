@@ -298,6 +298,26 @@ PaintBound::Way PaintBound::paint(const TermPicture& next, std::optional<int> er
     const bool cursorShown = next.modes.cursorVisible == 1;
     const Place cursorPlace{next.cursorRow, next.cursorColumn};
 
+    // Spaces for the run's changed cells; over a gap of cells that are right already, the
+    // cheaper of writing them again and moving (the gaps are cells the shown picture has).
+    auto spacesCost = [&](const Item& item) {
+        const int row = item.place.row;
+        const int last = item.place.column + item.blanks - 1;
+        int bytes = 0;
+        for (int column = item.place.column; column <= last;) {
+            if (!mover.correct(row, column)) {
+                ++bytes;
+                ++column;
+                continue;
+            }
+            int end = column;
+            while (end < last && mover.correct(row, end + 1)) ++end;
+            bytes += std::min(end - column + 1, mover.cost(Place{row, column}, Place{row, end + 1}));
+            column = end + 1;
+        }
+        return bytes;
+    };
+
     auto markDone = [&](int row, int first, int last) {
         for (int c = first; c <= last; ++c)
             shown[static_cast<std::size_t>((row - 1) * kColumns + c - 1)] = next.at(row, c);
@@ -316,6 +336,7 @@ PaintBound::Way PaintBound::paint(const TermPicture& next, std::optional<int> er
             way.wrapsTo = next.wrapsTo;
             continue;
         }
+        const int spaces = spacesCost(item);  // before the run counts as done
         markDone(item.place.row, item.place.column, item.place.column + item.blanks - 1);
         std::optional<Place> following;
         const bool cellFollows = i + 1 < items.size();  // a wrap helps a cell, not the cursor
@@ -326,7 +347,7 @@ PaintBound::Way PaintBound::paint(const TermPicture& next, std::optional<int> er
             After cursor;
         };
         std::vector<Choice> choices{
-            {item.blanks, after({item.place.row, item.place.column + item.blanks - 1})}};
+            {spaces, after({item.place.row, item.place.column + item.blanks - 1})}};
         // Without bce an erase gives the terminal's own background, which only cells in
         // that background may show.
         const bool erases = dialect_.ways.backgroundErase || cell.background == kOwnColour;

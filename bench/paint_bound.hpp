@@ -3,7 +3,8 @@
 // next, worked out from the pictures alone. It knows nothing of how the program renders.
 //
 // The rules: every cell that looks different is written in row order; a non-blank cell
-// costs its glyph's bytes, a run of blanks costs the cheapest of spaces, ECH or EL; between
+// costs its glyph's bytes, a run of blanks costs the cheapest of spaces (moving over the
+// cells within it that are right already, where that is cheaper), ECH or EL; between
 // written cells the cursor takes the shortest of every move the terminal has (CUP with
 // omitted parameters, CHA, CUU/CUD/CUF/CUB, CR, LF, BS, or writing correct cells again);
 // the pen takes the shortest SGR change, chosen over the whole sequence at once (a blank

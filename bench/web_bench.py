@@ -234,6 +234,8 @@ def place_cost(source, scratch, callers):
         (run / sub).mkdir(parents=True, exist_ok=True)
     for name in ("briq-req.dat", "briq-req.ini"):
         (run / "app" / name).write_bytes(b"")
+    shutil.copy(source / "web/caller.sh", run / "app/caller.sh")  # its form's side runs from there
+    (run / "kept").mkdir(exist_ok=True)
     stand_in = run / "app/briq-req"
     stand_in.write_text("#!/bin/sh\necho started\nexec sleep 600\n")
     stand_in.chmod(0o755)
@@ -241,7 +243,7 @@ def place_cost(source, scratch, callers):
 
     def start():
         began = time.monotonic()
-        child = subprocess.Popen(["sh", str(script), str(run), str(callers)],
+        child = subprocess.Popen(["sh", str(script), str(run), str(callers), str(run / "kept")],
                                  stdout=subprocess.PIPE, stdin=subprocess.PIPE,
                                  start_new_session=True)
         while b"started" not in child.stdout.readline():

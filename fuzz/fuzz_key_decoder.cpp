@@ -22,7 +22,7 @@
 
 namespace {
 
-using briq::DecodedInput;
+using briq::KeyInput;
 using briq::KeyDecoder;
 using briq::KeyEvent;
 using briq::fuzzing::broken;
@@ -35,12 +35,12 @@ constexpr std::array<milliseconds, 4> kEscDelays{milliseconds{50}, milliseconds{
                                                  milliseconds{120}, milliseconds{1000}};
 constexpr milliseconds kLongPause{20'000};
 
-bool same(const DecodedInput& a, const DecodedInput& b) {
-    return a.kind == b.kind && (a.kind == DecodedInput::Kind::bell || a.key == b.key);
+bool same(const KeyInput& a, const KeyInput& b) {
+    return a.kind == b.kind && (a.kind == KeyInput::Kind::bell || a.key == b.key);
 }
 
-bool isKey(const DecodedInput& input, KeyEvent key) {
-    return input.kind == DecodedInput::Kind::key && input.key == key;
+bool isKey(const KeyInput& input, KeyEvent key) {
+    return input.kind == KeyInput::Kind::key && input.key == key;
 }
 
 KeyEvent plainKey(std::uint8_t b) {
@@ -50,8 +50,8 @@ KeyEvent plainKey(std::uint8_t b) {
 }
 
 // Takes every input that is ready at `now`.
-std::vector<DecodedInput> drain(KeyDecoder& decoder, milliseconds now) {
-    std::vector<DecodedInput> taken;
+std::vector<KeyInput> drain(KeyDecoder& decoder, milliseconds now) {
+    std::vector<KeyInput> taken;
     while (auto input = decoder.next(now)) taken.push_back(*input);
     if (auto due = decoder.deadline(); due && *due <= now) broken("an Esc deadline left passed");
     return taken;
@@ -59,10 +59,10 @@ std::vector<DecodedInput> drain(KeyDecoder& decoder, milliseconds now) {
 
 // What the host does while it waits for bytes due at `arrival`: it wakes at each Esc
 // deadline before then and takes what that deadline gives.
-void waitUntil(KeyDecoder& decoder, milliseconds arrival, std::vector<DecodedInput>& out) {
+void waitUntil(KeyDecoder& decoder, milliseconds arrival, std::vector<KeyInput>& out) {
     while (auto due = decoder.deadline()) {
         if (*due > arrival) break;
-        for (const DecodedInput& input : drain(decoder, *due)) out.push_back(input);
+        for (const KeyInput& input : drain(decoder, *due)) out.push_back(input);
     }
 }
 
@@ -75,7 +75,7 @@ public:
         waitUntil(whole_, arrival, wholeOut_);
         waitUntil(single_, arrival, singleOut_);
         whole_.push(bytes, arrival);
-        for (const DecodedInput& input : drain(whole_, arrival)) wholeOut_.push_back(input);
+        for (const KeyInput& input : drain(whole_, arrival)) wholeOut_.push_back(input);
         for (std::uint8_t b : bytes) byte(b, arrival);
         pushed_ += bytes.size();
     }
@@ -100,7 +100,7 @@ private:
     void byte(std::uint8_t b, milliseconds now) {
         const bool wasPending = single_.hasPendingBytes();
         single_.push(std::span(&b, 1), now);
-        const std::vector<DecodedInput> taken = drain(single_, now);
+        const std::vector<KeyInput> taken = drain(single_, now);
         singleOut_.insert(singleOut_.end(), taken.begin(), taken.end());
 
         if (single_.pendingByteCount() > kLongestHeld) broken("what waits for more stays small");
@@ -118,8 +118,8 @@ private:
     KeyDecoder::Options options_;
     KeyDecoder whole_;
     KeyDecoder single_;
-    std::vector<DecodedInput> wholeOut_;
-    std::vector<DecodedInput> singleOut_;
+    std::vector<KeyInput> wholeOut_;
+    std::vector<KeyInput> singleOut_;
     std::size_t pushed_ = 0;
 };
 

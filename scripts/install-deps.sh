@@ -9,8 +9,8 @@ set -eu
 # Building and running the form: the compiler, CMake, and ncurses' libtinfo, through which the
 # form reads the terminal's terminfo entry (ncurses-term brings the entries of more terminals).
 # The shipped picture's own step links nothing more. nlohmann-json3-dev: the JSON that
-# briq-req-inbox writes for other programs.
-packages_build="cmake g++ make pkg-config libncurses-dev ncurses-term nlohmann-json3-dev"
+# briq-req-inbox writes for other programs; libtelnet-dev: telnet on a socket door's socket.
+packages_build="cmake g++ make pkg-config libncurses-dev ncurses-term nlohmann-json3-dev libtelnet-dev"
 # The picture tool, briq-req-pic: its PNG renderer (export, preview) draws with libansilove.
 packages_picture_tool="libansilove-dev"
 # The web page is put together at build time with npm, which brings the pinned xterm.js. npm

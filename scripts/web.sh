@@ -16,11 +16,15 @@ callers=${WEB_CALLERS:-16}
 requests=${WEB_REQUESTS:-$6}
 settings=${WEB_SETTINGS:-$5}
 user=${WEB_USER:-nobody}
+idle=${WEB_IDLE_MINUTES:-10}
+hosts=${WEB_HOSTS-}
+kept=${WEB_KEPT-}
 
 fail() { echo "web: $*" >&2; exit 2; }
 # What reaches a file or a command line is one plain line: a newline in WEB_REQUESTS, say,
 # would add a line of its own to the callers' settings.
-for setting in WEB_ADDRESS WEB_PORT WEB_CALLERS WEB_REQUESTS WEB_SETTINGS WEB_USER; do
+for setting in WEB_ADDRESS WEB_PORT WEB_CALLERS WEB_REQUESTS WEB_SETTINGS WEB_USER \
+    WEB_IDLE_MINUTES WEB_HOSTS WEB_KEPT; do
     eval "value=\${$setting-}"  # a name from the list above
     case "$value" in
         *[[:cntrl:]]*) fail "$setting holds a control character (a newline, a tab...): not allowed" ;;
@@ -28,8 +32,46 @@ for setting in WEB_ADDRESS WEB_PORT WEB_CALLERS WEB_REQUESTS WEB_SETTINGS WEB_US
 done
 case "$port" in '' | *[!0-9]*) fail "WEB_PORT must be a number, not '$port'" ;; esac
 case "$callers" in '' | *[!0-9]* | 0) fail "WEB_CALLERS must be a number from 1, not '$callers'" ;; esac
+case "$idle" in
+    '' | *[!0-9.]* | *.*.* | .) fail "WEB_IDLE_MINUTES must be a number of minutes, not '$idle'" ;;
+    *[1-9]*) ;;
+    *) fail "WEB_IDLE_MINUTES must be more than 0, not '$idle'" ;;
+esac
 case "$requests" in /*) ;; *) requests=$(pwd)/$requests ;; esac
+# A caller's folder whose request the archive could not take is moved here, beside the
+# archive folder unless WEB_KEPT says otherwise.
+[ -n "$kept" ] || kept=$(dirname "$requests")/$(basename "$requests")-kept
+case "$kept" in /*) ;; *) kept=$(pwd)/$kept ;; esac
 [ -f "$settings" ] || fail "no settings file $settings (WEB_SETTINGS)"
+
+# The Host names the page may be asked for. A socket whose Host (and so, by --sameorigin, its
+# Origin) is another name is refused: a page elsewhere that a caller visits could otherwise
+# reach the form through a name of its own that it points at this machine.
+# By default the names this machine is reached by directly, on this port.
+with_port=""
+if [ -z "$hosts" ]; then
+    hosts="localhost $(hostname 2>/dev/null || true) $(hostname -f 2>/dev/null || true)"
+    case "$address" in
+        0.0.0.0 | '[::]' | '') hosts="$hosts 127.0.0.1 ::1 $(hostname -I 2>/dev/null || true)" ;;
+        *) hosts="$hosts $address" ;;
+    esac
+    with_port=yes
+fi
+# A name given alone matches the page on any port (behind a proxy it has none); an IPv6
+# address needs its brackets and the port to be matched at all, and websocketd takes a name
+# of fewer than three characters only with a port.
+origins=""
+for host in $(echo "$hosts" | tr ',' ' '); do
+    case "$host" in
+        *\]:*) ;;
+        \[*\]) host="$host:$port" ;;
+        *:*:*) host="[$host]:$port" ;;
+        *:*) ;;
+        ? | ??) host="$host:$port" ;;
+        *) [ -z "$with_port" ] || host="$host:$port" ;;
+    esac
+    case ",$origins," in *",$host,"*) ;; *) origins="${origins:+$origins,}$host" ;; esac
+done
 
 # Started as root, everything that meets callers runs as an unprivileged user.
 as_service=""
@@ -62,34 +104,44 @@ cp "$program" "$run/app/briq-req"
 cp "$picture" "$run/app/briq-req.dat"
 cp "$caller" "$run/app/caller.sh"
 {
-    grep -iv '^[[:space:]]*archiveFolder[[:space:]]*=' "$settings" || true
+    grep -iv '^[[:space:]]*\(archiveFolder\|idleMinutes\)[[:space:]]*=' "$settings" || true
     echo "archiveFolder = $requests"
+    echo "idleMinutes = $idle"
 } > "$run/app/briq-req.ini"
 chmod -R a+rX "$run/app" "$run/site"
 made_requests=""
 [ -d "$requests" ] || made_requests=yes
 mkdir -p "$requests"
+made_kept=""
+[ -d "$kept" ] || made_kept=yes
+mkdir -p "$kept" || fail "cannot make $kept, for requests the archive cannot take (WEB_KEPT)"
 if [ -n "$as_service" ]; then
     chown "$user" "$run/callers" "$run/places"
     # A folder made here is the service's; one that was there already keeps its owner.
     [ -z "$made_requests" ] || chown "$user" "$requests"
+    [ -z "$made_kept" ] || chown "$user" "$kept"
     $as_service test -x "$run/app/briq-req" -a -w "$run/callers" ||
         fail "user '$user' cannot reach $run: set TMPDIR to a folder it can enter"
     $as_service test -w "$requests" -a -x "$requests" ||
         fail "user '$user' cannot write in $requests (WEB_REQUESTS)"
+    $as_service test -w "$kept" -a -x "$kept" ||
+        fail "user '$user' cannot write in $kept (WEB_KEPT)"
 fi
 chmod 700 "$run/callers" "$run/places"
 
 echo "Serving the form on http://$address:$port/ (Ctrl-C stops)."
 echo "Requests are kept in $requests"
+echo "Callers whose idle limit passes ($idle minutes) are let go; hosts served: $origins"
 
 # Its own process group, so that stopping reaches the callers too; SIGINT back to the default
 # that a background job loses, so that websocketd's signal to a caller's script arrives.
-# --sameorigin: a page from elsewhere cannot open the form. --maxforks leaves room for the
-# callers over the limit to be told that the form is busy.
+# --sameorigin: a page from elsewhere cannot open the form; --origin: nor one of the page's
+# own that was asked for by a name the service was not started for. --maxforks leaves room
+# for the callers over the limit to be told that the form is busy (past it, the page says so).
 # shellcheck disable=SC2086
 env --default-signal=INT,QUIT setsid $as_service websocketd --binary \
     --address="$address" --port="$port" --staticdir="$run/site" --sameorigin \
-    --maxforks=$((callers + 8)) --passenv=PATH -- "$run/app/caller.sh" "$run" "$callers" &
+    --origin="$origins" --maxforks=$((callers + 8)) --passenv=PATH -- \
+    "$run/app/caller.sh" "$run" "$callers" "$kept" &
 server=$!
 wait "$server"

@@ -25,12 +25,13 @@
     theme: Object.assign({ foreground: palette.white, background: palette.black,
                            cursor: palette.white, cursorAccent: palette.black }, palette),
   });
-  window.term = term;  // for whoever looks at the screen from outside: the tests
 
   const statusLine = document.getElementById('status');
   const statusText = document.getElementById('status-text');
   const againButton = document.getElementById('again');
   const encoder = new TextEncoder();
+  // As the service tells a caller past its places itself.
+  const busyText = '\r\n  The form is busy with other callers.\r\n  Please try again in a few minutes.\r\n';
   let socket = null;
   let ended = () => {};
   // What the server sends once the form has ended: an OSC string of its own, shown nowhere.
@@ -65,7 +66,16 @@
       if (socket !== current) return;
       window.closeCode = event.code;  // 1000 when both sides sent their close frames
       socket = null;
-      say(opened ? 'The connection is closed.' : 'The connection was refused: the form cannot be reached.');
+      if (opened) {
+        say('The connection is closed.');
+        return;
+      }
+      // Never opened: a service that still answers turned the socket away only because
+      // every place is taken; one that does not answer cannot be reached at all.
+      fetch(location.href, { method: 'HEAD', cache: 'no-store' }).then(() => {
+        term.write(busyText);
+        say('The connection is closed.');
+      }, () => say('The connection was refused: the form cannot be reached.'));
     };
     socket = current;
   }

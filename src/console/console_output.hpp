@@ -19,7 +19,7 @@ public:
 
     void printText(std::string_view text);
     void printLine(std::string_view text);
-    // One printed byte: on the page the controls act (see TextScreen::putPrinted).
+    // One printed byte, without the fit check: on the page the controls act.
     void putChar(std::uint8_t byte);
     void lineEnd();
     // Plain console text, as reports and the end-of-run pause write it; '\n' is a line end.

@@ -29,8 +29,6 @@ EditLine::EditLine(TextScreen& screen) : screen_(screen) {
     text_.reserve(kMaxLength);
     previous_.reserve(kMaxLength);
     restOffColumn81();
-    startRow_ = screen_.cursorRow();
-    startColumn_ = screen_.cursorColumn();
 }
 
 void EditLine::queueCharacter(std::uint8_t character) {
@@ -178,10 +176,6 @@ void EditLine::restOffColumn81() {
 }
 
 void EditLine::writeGlyph(std::uint8_t byte) {
-    // A glyph past column 80 of row 24 or 25 scrolls rows 1-24: the text's start moves up.
-    if (screen_.cursorColumn() > TextScreen::kColumns &&
-        screen_.cursorRow() >= TextScreen::kScrollRows)
-        --startRow_;
     screen_.putGlyph(byte);
     ++screenIndex_;
 }

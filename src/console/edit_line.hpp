@@ -23,9 +23,6 @@ public:
     const std::string& text() const { return text_; }
     int cursorIndex() const { return cursorIndex_; }
     bool insertMode() const { return insertMode_; }
-    int startRow() const { return startRow_; }
-    int startColumn() const { return startColumn_; }
-    const std::string& pendingGroup() const { return pendingGroup_; }
 
     // A typed character joins the pending group; a full group is added first.
     void queueCharacter(std::uint8_t character);
@@ -56,8 +53,6 @@ private:
     std::string previous_;  // the text before the last change
     int cursorIndex_ = 0;
     bool insertMode_ = false;
-    int startRow_ = 1;
-    int startColumn_ = 1;
     std::string pendingGroup_;
     int screenIndex_ = 0;  // the text position whose cell the page's cursor is on
 };

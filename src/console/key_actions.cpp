@@ -52,32 +52,32 @@ struct ScanRange {
 };
 
 constexpr std::array<ScanRange, 26> kExtendedKeys{{
-    {0x47, 0x47, {A::home, M::off}},           // Home
-    {0x4F, 0x4F, {A::end, M::off}},            // End
-    {0x4B, 0x4B, {A::left, M::off}},           // Left
-    {0x4D, 0x4D, {A::right, M::off}},          // Right
-    {0x73, 0x73, {A::wordLeft, M::off}},       // Ctrl-Left
-    {0x74, 0x74, {A::wordRight, M::off}},      // Ctrl-Right
-    {0x75, 0x75, {A::eraseToEnd, M::off}},     // Ctrl-End
-    {0x52, 0x52, {A::insertToggle, M::toggled}},  // Ins
-    {0x53, 0x53, {A::deleteHere, M::kept}},    // Del
-    {0x3B, 0x44, {A::nothing, M::kept}},       // F1-F10
-    {0x85, 0x86, {A::nothing, M::kept}},       // F11, F12
-    {0x48, 0x48, {A::bell, M::kept}},          // Up
-    {0x50, 0x50, {A::bell, M::kept}},          // Down
-    {0x76, 0x77, {A::bell, M::kept}},          // Ctrl-PgDn, Ctrl-Home
-    {0x03, 0x03, {A::bell, M::kept}},          // Ctrl-2
-    {0x0F, 0x0F, {A::bell, M::kept}},          // Shift-Tab
-    {0x49, 0x49, {A::bell, M::kept}},          // PgUp
-    {0x51, 0x51, {A::bell, M::kept}},          // PgDn
-    {0x72, 0x72, {A::bell, M::kept}},          // Ctrl-PrtSc
-    {0x84, 0x84, {A::bell, M::kept}},          // Ctrl-PgUp
-    {0x54, 0x71, {A::bell, M::kept}},          // Shift-, Ctrl-, Alt-F1 to F10
-    {0x78, 0x83, {A::bell, M::kept}},          // Alt-1 to Alt-0, Alt-minus, Alt-equals
-    {0x87, 0x8C, {A::bell, M::kept}},          // Shift-, Ctrl-, Alt-F11 and F12
-    {0x10, 0x19, {A::bell, M::kept}},          // Alt-Q to Alt-P
-    {0x1E, 0x26, {A::bell, M::kept}},          // Alt-A to Alt-L
-    {0x2C, 0x32, {A::bell, M::kept}},          // Alt-Z to Alt-M
+    {scan::home, scan::home, {A::home, M::off}},
+    {scan::end, scan::end, {A::end, M::off}},
+    {scan::left, scan::left, {A::left, M::off}},
+    {scan::right, scan::right, {A::right, M::off}},
+    {scan::ctrlLeft, scan::ctrlLeft, {A::wordLeft, M::off}},
+    {scan::ctrlRight, scan::ctrlRight, {A::wordRight, M::off}},
+    {scan::ctrlEnd, scan::ctrlEnd, {A::eraseToEnd, M::off}},
+    {scan::ins, scan::ins, {A::insertToggle, M::toggled}},
+    {scan::del, scan::del, {A::deleteHere, M::kept}},
+    {scan::f1, scan::f10, {A::nothing, M::kept}},
+    {scan::f11, scan::f12, {A::nothing, M::kept}},
+    {scan::up, scan::up, {A::bell, M::kept}},
+    {scan::down, scan::down, {A::bell, M::kept}},
+    {scan::ctrlPgDn, scan::ctrlHome, {A::bell, M::kept}},
+    {scan::ctrl2, scan::ctrl2, {A::bell, M::kept}},
+    {scan::shiftTab, scan::shiftTab, {A::bell, M::kept}},
+    {scan::pgUp, scan::pgUp, {A::bell, M::kept}},
+    {scan::pgDn, scan::pgDn, {A::bell, M::kept}},
+    {scan::ctrlPrtSc, scan::ctrlPrtSc, {A::bell, M::kept}},
+    {scan::ctrlPgUp, scan::ctrlPgUp, {A::bell, M::kept}},
+    {scan::shiftF1, scan::altF10, {A::bell, M::kept}},     // Shift-, Ctrl-, Alt-F1 to F10
+    {scan::alt1, scan::altEquals, {A::bell, M::kept}},     // Alt-1 to Alt-0, Alt-minus, Alt-equals
+    {scan::shiftF11, scan::altF12, {A::bell, M::kept}},    // Shift-, Ctrl-, Alt-F11 and F12
+    {scan::altQ, scan::altP, {A::bell, M::kept}},
+    {scan::altA, scan::altL, {A::bell, M::kept}},
+    {scan::altZ, scan::altM, {A::bell, M::kept}},
 }};
 
 const KeyAction* extendedAction(std::uint8_t scanCode) {

@@ -29,17 +29,13 @@ std::string Keyboard::readAnswer() {
                 return strings_.keep(*field);
             } catch (const std::bad_alloc&) {
                 screen_.lineEnd();
-                writeMessage("Out of string space");
+                screen_.printText("Out of string space");
             }
         }
         screen_.lineEnd();
-        writeMessage("Redo from start");
+        screen_.printText("Redo from start");
         screen_.lineEnd();
     }
-}
-
-void Keyboard::writeMessage(std::string_view message) {
-    for (char c : message) screen_.putChar(static_cast<std::uint8_t>(c));
 }
 
 // The page is brought up to date only when the editor would really wait, so a key acted on
@@ -128,7 +124,10 @@ std::string Keyboard::pollKey() {
         return std::string(1, static_cast<char>(key->code));
     }
     for (;;) {
-        if (!keys_.keyWaiting(kPollPatience)) return {};
+        // The test whether a key is waiting blocks until one comes, so that a loop of pollKey
+        // neither spins a core nor wakes the process. It returns at once when a key does, so
+        // nobody waits for it; a bell or a resize ends the wait too, and is acted on.
+        if (!keys_.keyWaiting(KeySource::kUntilKey)) return {};
         const std::optional<KeyEvent> key = nextKey();
         if (!key) return {};
         switch (key->kind) {

@@ -18,11 +18,6 @@ class EditLine;
 
 class Keyboard {
 public:
-    // How long the test whether a key is waiting may block, so that a loop of pollKey does
-    // not spin a core or wake the process: until a key comes. It returns at once when one
-    // does, so nobody waits for it; a bell or a resize ends the wait too, and is acted on.
-    static constexpr std::chrono::milliseconds kPollPatience = std::chrono::milliseconds::max();
-
     // Each answer taken out of the edit line is kept in `strings`.
     Keyboard(TextScreen& screen, KeySource& keys, Display& display,
              StringSpace& strings = heapStringSpace());
@@ -45,7 +40,6 @@ private:
     // The next key; the bells and resizes before it are acted on.
     std::optional<KeyEvent> nextKey();
     void actOn(const KeyInput& input);
-    void writeMessage(std::string_view message);
     void waitWithCursor(const EditLine& line, bool keyWaiting);
 
     TextScreen& screen_;

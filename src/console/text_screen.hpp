@@ -47,17 +47,23 @@ public:
     // Either argument may be omitted. Raises failure 5 and changes nothing when out of range.
     void setColour(std::optional<int> foreground, std::optional<int> background);
     void locate(std::optional<int> row, std::optional<int> column);
+    void storeBytes(std::uint16_t offset, std::span<const std::uint8_t> bytes);
     // Printing, through output(): onto the page, or to the transcript while standard output
-    // is redirected.
+    // is redirected. Printed text starts on a new line when it does not fit the rest of this
+    // one; its bytes 7, 9-13 and 28-31 act as controls, every other byte is a glyph.
     void printText(std::string_view text) { output().printText(text); }
     void printLine(std::string_view text) { output().printLine(text); }
-    void storeBytes(std::uint16_t offset, std::span<const std::uint8_t> bytes);
-
-    // --- the lower level that printing and keyboard input build on -----------------------
-    void putChar(std::uint8_t byte) { output().putChar(byte); }
-    void putGlyph(std::uint8_t byte);
-    void putControl(std::uint8_t code);
     void lineEnd() { output().lineEnd(); }
+    // Plain console text, as reports and the end-of-run pause write it: no fit check, no
+    // controls but '\n' (a line end), each cell's colours kept.
+    void writePlain(std::string_view text) { output().writePlain(text); }
+
+    // --- what the line editor writes: on the page, wherever printed text goes ------------
+    // A typed byte's echo: its glyph, whatever its value.
+    void putGlyph(std::uint8_t byte);
+    // One control: 7 the bell, 8 back and blank, 9 tab, 10 and 13 a line end, 11 home, 12
+    // clear, 28-31 cursor right, left, up, down.
+    void putControl(std::uint8_t code);
     void setCursorShape(CursorShape shape);
     void toggleKeyLine();
     // Set by the keyboard once an answer's cursor has been shown, until the answer ends:
@@ -65,21 +71,8 @@ public:
     // other change is painted with it off, so it is never seen racing through the page.
     void setAnswerTyped(bool typed) { answerTyped_ = typed; }
 
-    // Plain console text, as reports and the end-of-run pause write it; '\n' is a line end.
-    void writePlain(std::string_view text) { output().writePlain(text); }
-
     // Where printed text goes: this page, or the transcript while output is redirected.
     ConsoleOutput output() { return ConsoleOutput(*this, transcript_ ? &*transcript_ : nullptr); }
-
-    // --- the page alone, as the console output writes on it ------------------------------
-    // The page is in use from now on; the first time, the cursor is hidden. Every screen
-    // operation but storeBytes does this.
-    void markInUse();
-    // A printed byte: 7, 9-13 and 28-31 act as controls, every other byte is a glyph.
-    void putPrinted(std::uint8_t byte);
-    void lineEndOnPage();
-    // Each character into the next cell keeping that cell's colours; '\n' is a line end.
-    void writePlainOnPage(std::string_view text);
 
     // A function-key line still shown on row 25 is blanked; every other cell stays. The run
     // does this as it ends.
@@ -112,6 +105,17 @@ public:
     int takeBells();
 
 private:
+    // The page alone, as the console output writes on it.
+    friend class ConsoleOutput;
+    // The page is in use from now on; the first time, the cursor is hidden. Every screen
+    // operation but storeBytes does this.
+    void markInUse();
+    // A printed byte: 7, 9-13 and 28-31 act as controls, every other byte is a glyph.
+    void putPrinted(std::uint8_t byte);
+    void lineEndOnPage();
+    // Each character into the next cell keeping that cell's colours; '\n' is a line end.
+    void writePlainOnPage(std::string_view text);
+
     void setCell(int row, int column, std::uint8_t character, std::uint8_t attribute);
     void blankRow(int row);
     void scrollUp();

@@ -1,7 +1,6 @@
 #include "form/memory_file_system.hpp"
 
 #include <algorithm>
-#include <new>
 #include <stdexcept>
 
 #include "console/ascii_case.hpp"
@@ -35,10 +34,7 @@ FileSystem::Handle MemoryFileSystem::openAs(const std::string& path, bool forWri
     return nextHandle_++;
 }
 
-std::string MemoryFileSystem::currentDirectory() {
-    if (directoryOutOfMemory) throw std::bad_alloc();
-    return directory_;
-}
+std::string MemoryFileSystem::currentDirectory() { return directory_; }
 
 std::string MemoryFileSystem::findNameAnyCase(const std::string& name) {
     if (files.count(name)) return name;
@@ -54,10 +50,7 @@ FileSystem::Handle MemoryFileSystem::openForReading(const std::string& path) {
 
 std::size_t MemoryFileSystem::read(Handle file, std::span<std::uint8_t> buffer) {
     Open& open = opened(file);
-    if (failReadWith != 0) {
-        if (readsGranted == 0) raiseFailure(failReadWith);
-        --readsGranted;
-    }
+    faultAt(FaultPoint::read);
     const std::string& content = files[open.name];
     const std::size_t count =
         std::min(buffer.size(), content.size() - std::min(open.position, content.size()));
@@ -71,7 +64,7 @@ std::optional<FileSystem::Handle> MemoryFileSystem::openExistingForWriting(
     const std::string& path) {
     calls.push_back("open " + path);
     refuseInReadOnly();
-    if (failOpenWith != 0) raiseFailure(failOpenWith);
+    faultAt(FaultPoint::openForWriting);
     if (!files.count(baseName(path))) return std::nullopt;
     return openAs(path, true);
 }
@@ -79,15 +72,15 @@ std::optional<FileSystem::Handle> MemoryFileSystem::openExistingForWriting(
 void MemoryFileSystem::createEmpty(const std::string& path) {
     calls.push_back("create " + path);
     refuseInReadOnly();
-    if (failOpenWith != 0) raiseFailure(failOpenWith);
-    if (!createdFilesVanish) files[baseName(path)];
+    faultAt(FaultPoint::create);
+    files[baseName(path)];
 }
 
 void MemoryFileSystem::cutAt(Handle file, std::uint64_t position) {
     calls.push_back("cut " + std::to_string(file) + " at " + std::to_string(position));
     Open& open = opened(file);
     refuseInReadOnly();
-    if (failCutWith != 0) raiseFailure(failCutWith);
+    faultAt(FaultPoint::cut);
     files[open.name].resize(position);
 }
 
@@ -95,10 +88,7 @@ void MemoryFileSystem::write(Handle file, std::span<const std::uint8_t> bytes) {
     calls.push_back("write " + std::to_string(file) + " " + std::to_string(bytes.size()));
     Open& open = opened(file);
     refuseInReadOnly();
-    if (failWriteWith != 0) {
-        if (writesGranted == 0) raiseFailure(failWriteWith);
-        --writesGranted;
-    }
+    faultAt(FaultPoint::write);
     std::string& content = files[open.name];
     if (content.size() < open.position + bytes.size()) content.resize(open.position + bytes.size());
     std::copy(bytes.begin(), bytes.end(),
@@ -110,14 +100,14 @@ void MemoryFileSystem::seekToEnd(Handle file) {
     calls.push_back("seek " + std::to_string(file));
     Open& open = opened(file);
     refuseInReadOnly();
-    if (failSeekWith != 0) raiseFailure(failSeekWith);
+    faultAt(FaultPoint::seek);
     open.position = files[open.name].size();
 }
 
 void MemoryFileSystem::syncToDisk(Handle file) {
     calls.push_back("sync " + std::to_string(file));
     opened(file);
-    if (failSyncWith != 0) raiseFailure(failSyncWith);
+    faultAt(FaultPoint::sync);
 }
 
 void MemoryFileSystem::discard(Handle file) noexcept {
@@ -139,7 +129,7 @@ void MemoryFileSystem::close(Handle file) {
     calls.push_back("close " + std::to_string(file));
     const bool wasWriting = opened(file).forWriting;
     open_.erase(file);
-    if (wasWriting && failCloseWith != 0) raiseFailure(failCloseWith);
+    if (wasWriting) faultAt(FaultPoint::closeWritten);
 }
 
 }  // namespace briq

@@ -1,8 +1,9 @@
 #pragma once
-// The form's files held in memory: one current directory of named files, faults on demand,
-// and a read-only mode. The unit tests run the form on it, the fuzz targets feed the loader
-// through it, and the picture tool serves a picture to the real loader and the previewed
-// form from it, so that every one of them meets the same rules of the port.
+// The form's files held in memory: one current directory of named files and a read-only
+// mode. The unit tests run the form on it, the fuzz targets feed the loader through it, and
+// the picture tool serves a picture to the real loader and the previewed form from it, so
+// that every one of them meets the same rules of the port. The tests' faults are put on it
+// by a fake of their own (tests/support), at the places the calls below leave for them.
 
 #include <cstddef>
 #include <map>
@@ -27,19 +28,6 @@ public:
         : access_(access), directory_(std::move(directory)) {}
 
     std::map<std::string, std::string> files;  // by name, in the current directory
-
-    // Faults on demand: each a failure number that every such call raises, 0 for none.
-    int failOpenWith = 0;   // opening for writing and creating
-    int failWriteWith = 0;
-    std::size_t writesGranted = 0;  // how many writes succeed before failWriteWith
-    int failCutWith = 0;
-    int failSeekWith = 0;
-    int failSyncWith = 0;
-    int failCloseWith = 0;  // closing a file opened for writing, which is closed all the same
-    int failReadWith = 0;
-    std::size_t readsGranted = ~std::size_t{0};  // how many reads succeed before failReadWith
-    bool directoryOutOfMemory = false;           // currentDirectory throws std::bad_alloc
-    bool createdFilesVanish = false;  // createEmpty leaves no file, as a dangling link would
 
     // Every call that opens for writing, creates, changes or closes a file, in order, each
     // logged as it is asked, before any fault: "open PATH", "create PATH", "cut HANDLE at
@@ -66,6 +54,13 @@ public:
     int openHandles() const { return static_cast<int>(open_.size()); }
     // In read-only mode: how many calls would have changed a file.
     int writesRefused() const { return writesRefused_; }
+
+protected:
+    // Where a call may fail as a real file system's would: after its log entry, the check of
+    // its handle and the read-only refusal, before it changes anything. A close fails there
+    // only for a file opened for writing, and is closed all the same.
+    enum class FaultPoint { openForWriting, create, read, write, cut, seek, sync, closeWritten };
+    virtual void faultAt(FaultPoint) {}
 
 private:
     struct Open {

@@ -44,38 +44,44 @@ struct Step {
 using K = Step::Kind;
 using R = RequestAnswers;
 
-constexpr Step locate(int row, int column) { return {.kind = K::locate, .row = row, .column = column}; }
+constexpr Step locate(ScreenPlace place) {
+    return {.kind = K::locate, .row = place.row, .column = place.column};
+}
 constexpr Step blanks(int count) { return {.kind = K::blanks, .count = count}; }
 constexpr Step prompt(int number) { return {.kind = K::prompt, .prompt = number}; }
 constexpr Step read(std::string R::*field) { return {.kind = K::read, .field = field}; }
 constexpr Step kBright{K::bright};
 constexpr Step kGrey{K::grey};
 constexpr Step kTrapEndOfRun{K::trapEndOfRun};
+constexpr Step kPromptLine = locate(kPromptPlace);
+constexpr Step kErasePrompt = blanks(kPromptErase);
+// The place of answer `number`, 1 to 14.
+constexpr Step answer(int number) { return locate(kAnswerPlaces[number - 1]); }
 
 constexpr Step kSteps[] = {
-    locate(23, 3), kTrapEndOfRun, prompt(1), kGrey, locate(5, 15), read(&R::artist),
-    kBright, locate(23, 3), blanks(58), locate(23, 3), prompt(2), locate(6, 15), kGrey,
+    kPromptLine, kTrapEndOfRun, prompt(1), kGrey, answer(1), read(&R::artist),
+    kBright, kPromptLine, blanks(58), kPromptLine, prompt(2), answer(2), kGrey,
     read(&R::bbsNumber),
-    locate(23, 3), blanks(75), locate(23, 3), kBright, prompt(3), locate(7, 15), kGrey,
+    kPromptLine, kErasePrompt, kPromptLine, kBright, prompt(3), answer(3), kGrey,
     read(&R::bbsName),
-    locate(23, 3), blanks(75), locate(23, 3), prompt(4), locate(8, 15), kGrey,
+    kPromptLine, kErasePrompt, kPromptLine, prompt(4), answer(4), kGrey,
     read(&R::affiliations),
-    kBright, locate(23, 3), blanks(75), locate(23, 3), prompt(5), locate(9, 15), kGrey,
+    kBright, kPromptLine, kErasePrompt, kPromptLine, prompt(5), answer(5), kGrey,
     read(&R::ext1),
-    kBright, locate(23, 3), blanks(75), locate(23, 3), prompt(6), locate(10, 15), kGrey,
+    kBright, kPromptLine, kErasePrompt, kPromptLine, prompt(6), answer(6), kGrey,
     read(&R::ext2),
-    kBright, locate(23, 3), blanks(75), locate(23, 3), prompt(7), locate(11, 15), kGrey,
+    kBright, kPromptLine, kErasePrompt, kPromptLine, prompt(7), answer(7), kGrey,
     read(&R::ext3),
-    kBright, locate(23, 3), blanks(75), locate(23, 3), prompt(8), locate(12, 15), kGrey,
+    kBright, kPromptLine, kErasePrompt, kPromptLine, prompt(8), answer(8), kGrey,
     read(&R::sysops),
-    kBright, locate(23, 3), blanks(75), locate(23, 3), prompt(9), locate(13, 15), kGrey,
+    kBright, kPromptLine, kErasePrompt, kPromptLine, prompt(9), answer(9), kGrey,
     read(&R::coSysops),
-    kBright, locate(23, 3), blanks(63), locate(23, 3), prompt(10), locate(16, 3),
+    kBright, kPromptLine, blanks(63), kPromptLine, prompt(10), answer(10),
     read(&R::comment1),
-    locate(17, 3), read(&R::comment2),
-    locate(18, 3), read(&R::comment3),
-    locate(19, 3), read(&R::comment4),
-    locate(20, 3), read(&R::comment5),
+    answer(11), read(&R::comment2),
+    answer(12), read(&R::comment3),
+    answer(13), read(&R::comment4),
+    answer(14), read(&R::comment5),
 };
 
 }  // namespace

@@ -17,25 +17,10 @@ namespace briq {
 
 namespace {
 
-constexpr OsVersion kOldestVersion{2, 10};
-
-// What runs between the picture and the end of the run.
-void requestFormSteps(RunHost& host, ErrorTrap& trap, RequestFile& request) {
-    const RequestAnswers answers = askQuestions(host.screen, host.keyboard, trap);
-    request.open(host.files);
-    request.writeAnswers(answers);
-    showClosingScreen(host.screen, host.keyboard, host.settings);
-}
-
-bool olderThan(OsVersion version, OsVersion oldest) {
-    return version.major < oldest.major ||
-           (version.major == oldest.major && version.minor < oldest.minor);
-}
-
 // One run, from the first clear to the end of the run.
 class Run {
 public:
-    Run(RunHost& host, FrameSteps steps) : host_(host), steps_(steps) {}
+    explicit Run(RunHost& host) : host_(host) {}
 
     RunResult execute() {
         host_.screen.clear();
@@ -43,7 +28,7 @@ public:
         try {
             loadPicture(host_.files, host_.screen);
             host_.screen.setColour(15, 0);
-            steps_(host_, trap_, request_);
+            requestFormSteps();
             return endRun(false, {RunEnding::normal});
         } catch (const Failure& failure) {
             return onFailure(failure);
@@ -55,6 +40,14 @@ public:
     }
 
 private:
+    // What runs between the picture and the end of the run.
+    void requestFormSteps() {
+        const RequestAnswers answers = askQuestions(host_.screen, host_.keyboard, trap_);
+        request_.open(host_.files);
+        request_.writeAnswers(answers);
+        showClosingScreen(host_.screen, host_.keyboard, host_.settings);
+    }
+
     RunResult onFailure(const Failure& failure) {
         switch (trap_.route()) {
             case FailureRoute::missingPicture:
@@ -121,7 +114,6 @@ private:
     }
 
     RunHost& host_;
-    FrameSteps steps_;
     ErrorTrap trap_;
     RequestFile request_;
 };
@@ -134,15 +126,8 @@ int exitStatusFor(const RunResult& result) {
     return 1;
 }
 
-RunResult runForm(RunHost& host) { return runFrameAround(host, requestFormSteps); }
-
-RunResult runFrameAround(RunHost& host, FrameSteps steps) {
-    if (host.version.major < 2) return {RunEnding::versionTooOld};
-    if (olderThan(host.version, kOldestVersion)) {
-        host.standardOutput.write("\r\nRequires DOS 2.10 or later\r\n");
-        return {RunEnding::versionTooOld};
-    }
-    Run run(host, steps);
+RunResult runForm(RunHost& host) {
+    Run run(host);
     return run.execute();
 }
 

@@ -13,14 +13,7 @@ class Display;
 class FileSystem;
 class Keyboard;
 class TextScreen;
-class ErrorTrap;
-class RequestFile;
 class RequestArchive;
-
-struct OsVersion {
-    int major = 0;
-    int minor = 0;
-};
 
 // What the run needs of the machine it runs on.
 struct RunHost {
@@ -31,14 +24,12 @@ struct RunHost {
     ConsoleStream& standardOutput;
     bool inputIsConsole = true;
     bool outputIsConsole = true;
-    OsVersion version{};
     UploadSettings settings{};
     RequestArchive* archive = nullptr;  // a copy of each complete request, when set
 };
 
 enum class RunEnding {
     normal,           // the credit line was shown and the request file closed
-    versionTooOld,
     missingPicture,
     failureTrapped,   // a failure ended the run silently
     failureReported,  // a failure report and the pause
@@ -63,12 +54,5 @@ int exitStatusFor(const RunResult& result);
 // The whole run: start-up, the picture, the questionnaire, the request file, the closing
 // screen and the ending.
 RunResult runForm(RunHost& host);
-
-// The same frame around other steps than the form's, which run between the picture and the
-// ending. Only the frame's own tests use it: between the picture and the questionnaire's
-// trap, and in the questionnaire's stage once a trap is spent, the form calls no port that a
-// fake could make fail, so these routes of a failure are reached no other way.
-using FrameSteps = void (*)(RunHost& host, ErrorTrap& trap, RequestFile& request);
-RunResult runFrameAround(RunHost& host, FrameSteps steps);
 
 }  // namespace briq

@@ -19,7 +19,6 @@ class ErrorTrap {
 public:
     void setTrap(TrapTarget target) { target_ = target; }
     TrapTarget target() const { return target_; }
-    bool handling() const { return handling_; }
 
     // Set when a failure is sent to a target and when the end of the run starts closing
     // files; never cleared, so a failure can never make the run loop.

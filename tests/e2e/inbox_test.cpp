@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -86,8 +87,28 @@ std::string shownArrival(const std::string& name) {
     return text;
 }
 
-// The board: node1 ran three callers one after another, node2 to node4 one caller each at
-// the same moment, all into one archive. Then the folder's other files are put beside them.
+// A drop file of `count` CR LF lines, `set` over zeros.
+std::string dropFileLines(int count, const std::map<int, std::string>& set) {
+    std::string text;
+    for (int n = 1; n <= count; ++n) text += (set.contains(n) ? set.at(n) : "0") + "\r\n";
+    return text;
+}
+
+// What the BBS software of node n hands its door: node 2 a DOOR32.SYS (local, with the
+// caller's handle and the software's name), the others a DOOR.SYS; 30 minutes left.
+std::pair<std::string, std::string> dropFileOfNode(int n) {
+    if (n == 2)
+        return {"DOOR32.SYS", dropFileLines(11, {{1, "0"}, {2, "0"}, {3, "38400"}, {4, "Harbour BBS 2.1"},
+                                                 {5, "7"}, {6, "Ann Lee"}, {7, "annie"}, {8, "255"},
+                                                 {9, "30"}, {10, "1"}, {11, "2"}})};
+    const std::string name = n == 3 ? "Bob Stone" : "Cleo Marchetti-Smith";
+    return {"DOOR.SYS", dropFileLines(31, {{1, "COM0:"}, {2, "57600"}, {3, "8"}, {4, std::to_string(n)},
+                                            {5, "57600"}, {10, name}, {11, "Harbour"}, {18, "1800"},
+                                            {19, "30"}, {20, "GR"}, {21, "24"}})};
+}
+
+// The board: node1 ran three callers one after another, node2 to node4 one door caller each
+// at the same moment, all into one archive. Then the folder's other files are put beside them.
 class InboxTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -104,10 +125,14 @@ protected:
             ASSERT_EQ(run.waitForExit(), 0) << run.standardError();
             expected_.push_back(answers);
         }
+        // Three door runs at once, each told of its caller by the drop file its BBS wrote.
         std::vector<std::unique_ptr<PipedRun>> nodes;
         for (int n = 2; n <= 4; ++n) {
-            makeNodeFolder(board_.file("node" + std::to_string(n)), archive_);
-            nodes.push_back(std::make_unique<PipedRun>(BRIQ_REQ_BINARY, board_.file("node" + std::to_string(n))));
+            const std::string folder = board_.file("node" + std::to_string(n));
+            makeNodeFolder(folder, archive_);
+            const auto [dropName, drop] = dropFileOfNode(n);
+            std::ofstream(folder + "/" + dropName, std::ios::binary) << drop;
+            nodes.push_back(std::make_unique<PipedRun>(BRIQ_REQ_BINARY, folder, PipedRun::Options{.arguments = {dropName}}));
             expected_.push_back(answersFor("Node " + std::to_string(n)));
             nodes.back()->send(typed(expected_.back()));
         }
@@ -122,17 +147,6 @@ protected:
         ASSERT_EQ(stored_.size(), expected_.size());
         std::sort(stored_.begin(), stored_.end(), [](const Stored& a, const Stored& b) { return a.name > b.name; });
 
-        // The caller files a door writes: the nodes' callers, one with a handle and its BBS,
-        // one whose name carries an escape sequence.
-        for (const Stored& s : stored_) {
-            if (!s.answers[0].starts_with("Node ")) continue;
-            const std::string node = s.answers[0].substr(5);
-            std::string caller = "format = DOOR.SYS\nnode = " + node + "\nsecondsLeft = 1800\n";
-            if (node == "2") caller += "callerName = Ann Lee\ncallerHandle = annie\nbbsSoftware = Harbour BBS 2.1\n";
-            if (node == "3") caller += "callerName = Bob\x1b[2J\n";
-            if (node == "4") caller += "callerName = Cleo Marchetti-Smith\n";
-            write(callerName(s.name), caller);
-        }
         // What else lands in a shared folder: a half-written copy, notes, a folder, and a
         // file named as a request that is not one, older than every request.
         write(".20261225-000000-000000-bbs-1.REQ.tmp", "Artist.....");
@@ -173,11 +187,10 @@ std::string padded(const std::string& text, std::size_t width) {
 const std::string kHeader =
     "ARRIVED             ARTIST     BOARD                SYSOP     CALLER     STATE\n";
 
-// The caller cell of each node's request: node and name, cut with '~' at ten characters,
-// the escape shown as U+FFFD.
+// The caller cell of each node's request: node and name, cut with '~' at ten characters.
 std::string callerCell(const std::string& artist) {
     if (artist == "Node 2") return "2 Ann Lee";
-    if (artist == "Node 3") return "3 Bob\xEF\xBF\xBD[2J";
+    if (artist == "Node 3") return "3 Bob Sto~";
     if (artist == "Node 4") return "4 Cleo Ma~";
     return "";
 }
@@ -331,15 +344,17 @@ TEST_F(InboxTest, CsvAndJsonCarryEveryFieldForOtherReaders) {
             EXPECT_EQ(object[kAnswerLabels[a]], utf8Of(s.answers[a])) << kAnswerLabels[a];
         const bool node = s.answers[0].starts_with("Node ");
         EXPECT_EQ(object["node"], node ? json(s.answers[0].substr(5)) : json(nullptr));
-        EXPECT_EQ(object["dropFile"], node ? json("DOOR.SYS") : json(nullptr));
+        EXPECT_EQ(object["dropFile"].is_null(), !node);
         EXPECT_EQ(object["secondsLeft"], node ? json("1800") : json(nullptr));
     }
     const json& ann = objects[static_cast<std::size_t>(&byArtist("Node 2") - stored_.data())];
     EXPECT_EQ(ann["callerName"], "Ann Lee");
     EXPECT_EQ(ann["callerHandle"], "annie");
     EXPECT_EQ(ann["bbsSoftware"], "Harbour BBS 2.1");
+    EXPECT_EQ(ann["dropFile"], "DOOR32.SYS");
     const json& bob = objects[static_cast<std::size_t>(&byArtist("Node 3") - stored_.data())];
-    EXPECT_EQ(bob["callerName"], "Bob\xEF\xBF\xBD[2J");
+    EXPECT_EQ(bob["callerName"], "Bob Stone");
+    EXPECT_TRUE(bob["callerHandle"].is_null());
     const json& framed = objects[static_cast<std::size_t>(&byArtist("MIRABELLE") - stored_.data())];
     EXPECT_EQ(framed["Comment 1"], "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 frame it");
 }
@@ -367,7 +382,7 @@ TEST_F(InboxTest, ShowGivesEveryByteAsItsGlyphAndNoControl) {
     Answers answers = answersFor("Every Byte", low);
     answers[10] = high;
     write("20261224-120000-000001-bbs-77.REQ", requestBytes(answers));
-    write("20261224-120000-000001-bbs-77.CALLER", "format = DOOR32.SYS\nnode = 7\ncallerName = Dee\n");
+    write("20261224-120000-000001-bbs-77.CALLER", "format = DOOR32.SYS\nnode = 7\ncallerName = Dee\x1b[2J\n");
 
     const ProgramResult shown = inbox({"show", "20261224-120000-000001"});
     ASSERT_EQ(shown.status, 0) << shown.errors;
@@ -385,7 +400,7 @@ TEST_F(InboxTest, ShowGivesEveryByteAsItsGlyphAndNoControl) {
               "Arrived:      2026-12-24 14:00:00\n"
               "State:        open\n"
               "Node:         7\n"
-              "Caller:       Dee\n"
+              "Caller:       Dee\xEF\xBF\xBD[2J\n"
               "Drop file:    DOOR32.SYS\n"
               "\n"
               "Artist.................: Every Byte\n"
@@ -464,24 +479,72 @@ TEST_F(InboxTest, TakeAndDoneMarkTheRequestBesideItsUntouchedBytes) {
     }
 }
 
-TEST_F(InboxTest, WatchTellsEachRequestAsARunStoresIt) {
-    ProgramRun watch(BRIQ_INBOX_BINARY, {"--archive", archive_, "watch"}, board_.path(), kEnvironment);
-    ASSERT_TRUE(watch.waitForOutput(kHeader, milliseconds(5000))) << watch.errors();
-    // Let it settle on the folder, then a caller on node1 stores a request.
-    std::this_thread::sleep_for(milliseconds(100));
-    EXPECT_EQ(watch.output(), kHeader);  // what was there before is not told again
-    PipedRun run(BRIQ_REQ_BINARY, board_.file("node1"));
-    run.send(typed(answersFor("Watched")) + "q");
-    ASSERT_EQ(run.waitForExit(), 0) << run.standardError();
-    ASSERT_TRUE(watch.waitForOutput("Watched", milliseconds(5000))) << watch.output() << watch.errors();
+// Lists made while six nodes store their requests see each one whole or not at all, and the
+// nodes never wait for them.
+TEST_F(InboxTest, ListsWhileNodesWriteSeeOnlyWholeRequests) {
+    std::vector<std::unique_ptr<PipedRun>> nodes;
+    for (int n = 5; n <= 10; ++n) {
+        const std::string folder = board_.file("node" + std::to_string(n));
+        makeNodeFolder(folder, archive_);
+        nodes.push_back(std::make_unique<PipedRun>(BRIQ_REQ_BINARY, folder));
+        nodes.back()->send(typed(answersFor("Busy " + std::to_string(n))));
+    }
+    for (auto& node : nodes) node->send("q");
+    std::size_t lists = 0, lastCount = 0;
+    auto running = [&] { return std::any_of(nodes.begin(), nodes.end(), [](auto& node) { return !node->exited(); }); };
+    do {
+        const ProgramResult listed = inbox({"list", "--format", "json"});
+        ASSERT_EQ(listed.status, 0) << listed.errors;
+        std::size_t count = 0;
+        std::istringstream split(listed.output);
+        for (std::string line; std::getline(split, line); ++count) {
+            const json object = json::parse(line);
+            EXPECT_TRUE(object["readable"] == true || object["file"] == "bad.REQ") << line;
+        }
+        EXPECT_GE(count, lastCount);
+        lastCount = count;
+        ++lists;
+    } while (running());
+    for (auto& node : nodes) EXPECT_EQ(node->waitForExit(), 0) << node->standardError();
+    const std::string table = inbox({"list"}).output;  // the header, six, six more, bad.REQ
+    EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 1 + 6 + 6 + 1);
+    EXPECT_GE(lists, 1u);
+}
 
-    std::string name;
-    for (const auto& entry : fs::directory_iterator(archive_))
-        if (entry.is_regular_file() && contentOf(entry.path()) == requestBytes(answersFor("Watched")))
-            name = entry.path().filename();
-    ASSERT_FALSE(name.empty());
-    EXPECT_EQ(watch.output(), kHeader + rowOf({name, answersFor("Watched")}));
-    watch.stop();
+// By inotify, and by looking every two seconds as on a network share.
+TEST_F(InboxTest, WatchTellsEachRequestAsARunStoresIt) {
+    for (const bool poll : {false, true}) {
+        SCOPED_TRACE(poll ? "--poll" : "inotify");
+        std::vector<std::string> arguments = {"--archive", archive_, "watch"};
+        if (poll) arguments.push_back("--poll");
+        ProgramRun watch(BRIQ_INBOX_BINARY, arguments, board_.path(), kEnvironment);
+        ASSERT_TRUE(watch.waitForOutput(kHeader, milliseconds(5000))) << watch.errors();
+        // Let it settle on the folder, then a caller on node1 stores a request.
+        std::this_thread::sleep_for(milliseconds(100));
+        EXPECT_EQ(watch.output(), kHeader);  // what was there before is not told again
+        const Answers watched = answersFor(poll ? "Polled" : "Watched");
+        PipedRun run(BRIQ_REQ_BINARY, board_.file("node1"));
+        run.send(typed(watched) + "q");
+        ASSERT_EQ(run.waitForExit(), 0) << run.standardError();
+        ASSERT_TRUE(watch.waitForOutput(watched[0], milliseconds(8000))) << watch.output() << watch.errors();
+
+        std::string name;
+        for (const auto& entry : fs::directory_iterator(archive_))
+            if (entry.is_regular_file() && contentOf(entry.path()) == requestBytes(watched))
+                name = entry.path().filename();
+        ASSERT_FALSE(name.empty());
+        EXPECT_EQ(watch.output(), kHeader + rowOf({name, watched}));
+
+        // A door's run: its request renamed into place, its caller file named just after.
+        const std::string door = std::string(poll ? "20261226-090000" : "20261226-080000") + "-000001-bbs-node2-99.REQ";
+        write(".door.tmp", requestBytes(answersFor("Node 2")));
+        fs::rename(archive_ + "/.door.tmp", archive_ + "/" + door);
+        std::this_thread::sleep_for(milliseconds(50));
+        write(callerName(door), "format = DOOR.SYS\nnode = 2\ncallerName = Ann Lee\n");
+        ASSERT_TRUE(watch.waitForOutput("Ann Lee", milliseconds(8000))) << watch.output();
+        EXPECT_EQ(watch.output(), kHeader + rowOf({name, watched}) + rowOf({door, answersFor("Node 2")}));
+        watch.stop();
+    }
 }
 
 }  // namespace

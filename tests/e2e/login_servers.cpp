@@ -223,7 +223,7 @@ std::vector<std::string> SshServer::clientWithoutTerminal() const {
     return command;
 }
 
-TelnetServer::TelnetServer(const std::string& folder) {
+InetdTelnetServer::InetdTelnetServer(const std::string& folder) {
     port_ = freePort();
     // As the README has it, the form runs as a user of its own, never as root: here nobody,
     // with the folder its own.
@@ -240,10 +240,6 @@ TelnetServer::TelnetServer(const std::string& folder) {
 std::vector<std::string> TelnetServer::client() const {
     return {kTelnet, "127.0.0.1", std::to_string(port_)};
 }
-
-}  // namespace briq::testing
-
-namespace briq::testing {
 
 namespace {
 
@@ -310,10 +306,6 @@ SocketUnitTelnetServer::SocketUnitTelnetServer(const std::string& folder) {
                                      "--clear-groups", "--no-new-privs"};
     for (const std::string& word : commandWords(command)) argv.push_back(word);
     started_ = start(argv);
-}
-
-std::vector<std::string> SocketUnitTelnetServer::client() const {
-    return {kTelnet, "127.0.0.1", std::to_string(port_)};
 }
 
 }  // namespace briq::testing

@@ -60,28 +60,30 @@ private:
     bool started_ = false;
 };
 
-// inetd starting telnetd for each connection, with the wrapper instead of the login program.
+// A server that starts telnetd for each connection, with the wrapper instead of the login
+// program.
 class TelnetServer : public LoginServer {
 public:
-    explicit TelnetServer(const std::string& folder);
     std::vector<std::string> client() const override;  // telnet 127.0.0.1 PORT
     bool started() const { return started_; }
 
-private:
+protected:
+    TelnetServer() = default;
     bool started_ = false;
+};
+
+// inetd with the README's line.
+class InetdTelnetServer : public TelnetServer {
+public:
+    explicit InetdTelnetServer(const std::string& folder);
 };
 
 // The installed telnet units, briq-req-telnet.socket and briq-req-telnet@.service, as
 // systemd-socket-activate runs them (--inetd, one service per connection) on a loopback
 // port: the service's ExecStart with its state folder being `folder`, as a user of its own.
-class SocketUnitTelnetServer : public LoginServer {
+class SocketUnitTelnetServer : public TelnetServer {
 public:
     explicit SocketUnitTelnetServer(const std::string& folder);
-    std::vector<std::string> client() const override;  // telnet 127.0.0.1 PORT
-    bool started() const { return started_; }
-
-private:
-    bool started_ = false;
 };
 
 }  // namespace briq::testing

@@ -50,7 +50,7 @@ std::unique_ptr<LoginServer> startedServer(const std::string& folder) {
 
 const ServerKind kServers[] = {
     {"sshd", startedServer<SshServer>, true},
-    {"telnetd_from_inetd", startedServer<TelnetServer>, false},
+    {"telnetd_from_inetd", startedServer<InetdTelnetServer>, false},
     {"telnetd_from_systemd_socket", startedServer<SocketUnitTelnetServer>, false},
 };
 

@@ -21,17 +21,12 @@ FormRun::FormRun(std::vector<KeyEvent> script, bool inputRedirected, bool output
 
 RunHost FormRun::host() {
     return {screen, keyboard, display, files, output, inputIsConsole, outputIsConsole,
-            version, settings, archive};
+            settings, archive};
 }
 
 RunResult FormRun::run() {
     RunHost fakes = host();
     return runForm(fakes);
-}
-
-RunResult FormRun::runFrameAround(FrameSteps steps) {
-    RunHost fakes = host();
-    return briq::runFrameAround(fakes, steps);
 }
 
 RequestAnswers sampleRequest() {

@@ -7,7 +7,7 @@
 #include "form/request_answers.hpp"
 #include "form/run_form.hpp"
 #include "support/fake_console.hpp"
-#include "form/memory_file_system.hpp"
+#include "support/faulty_file_system.hpp"
 
 namespace briq::testing {
 
@@ -19,8 +19,6 @@ struct FormRun {
                      bool outputRedirected = false);
 
     RunResult run();
-    // The run's frame around other steps than the form's.
-    RunResult runFrameAround(FrameSteps steps);
 
     CapturedStream output;
     TextScreen screen;
@@ -28,8 +26,7 @@ struct FormRun {
     ScriptedKeys keys;
     FillingStringSpace strings;
     Keyboard keyboard;
-    MemoryFileSystem files;
-    OsVersion version{3, 30};
+    FaultyFileSystem files;
     UploadSettings settings;
     RequestArchive* archive = nullptr;
     bool inputIsConsole;

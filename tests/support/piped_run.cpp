@@ -32,7 +32,11 @@ int statusOf(int raw) {
 
 }  // namespace
 
-PipedRun::PipedRun(const std::string& program, const std::string& directory, Output output) {
+PipedRun::PipedRun(const std::string& program, const std::string& directory, Output output)
+    : PipedRun(program, directory, Options{.arguments = {}, .inheritedFd = -1, .output = output}) {}
+
+PipedRun::PipedRun(const std::string& program, const std::string& directory, Options options) {
+    const Output output = options.output;
     // A run that has ended closes its end of the pipe; writing to it must not end the test.
     ::signal(SIGPIPE, SIG_IGN);
     int in[2], err[2], out[2] = {-1, -1};
@@ -46,7 +50,9 @@ PipedRun::PipedRun(const std::string& program, const std::string& directory, Out
     for (std::string& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);
     std::string path = program;
-    char* argv[] = {path.data(), nullptr};
+    std::vector<char*> argv = {path.data()};
+    for (std::string& argument : options.arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
 
     pid_ = ::fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
@@ -56,8 +62,11 @@ PipedRun::PipedRun(const std::string& program, const std::string& directory, Out
             failInChild("dup2");
         const int null = out[1] >= 0 ? out[1] : ::open("/dev/null", O_WRONLY);
         if (null < 0 || ::dup2(null, STDOUT_FILENO) < 0) failInChild("standard output");
+        // The socket passed on must survive the exec.
+        if (options.inheritedFd >= 0 && ::fcntl(options.inheritedFd, F_SETFD, 0) != 0)
+            failInChild("inherited descriptor");
         if (::chdir(directory.c_str()) != 0) failInChild("chdir");
-        ::execve(argv[0], argv, envp.data());
+        ::execve(argv[0], argv.data(), envp.data());
         failInChild("execve");
     }
     ::close(in[0]);
@@ -67,6 +76,7 @@ PipedRun::PipedRun(const std::string& program, const std::string& directory, Out
     ::fcntl(error_, F_SETFL, O_NONBLOCK);
     if (out[1] >= 0) ::close(out[1]);
     output_ = out[0];
+    if (output_ >= 0) ::fcntl(output_, F_SETFL, O_NONBLOCK);
 }
 
 PipedRun::~PipedRun() {
@@ -141,6 +151,8 @@ void PipedRun::drainError() {
     ssize_t n;
     while ((n = ::read(error_, buffer, sizeof buffer)) > 0)
         errorText_.append(buffer, static_cast<std::size_t>(n));
+    while (output_ >= 0 && (n = ::read(output_, buffer, sizeof buffer)) > 0)
+        outputText_.append(buffer, static_cast<std::size_t>(n));
 }
 
 }  // namespace briq::testing

@@ -8,14 +8,23 @@
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace briq::testing {
 
 class PipedRun {
 public:
     enum class Output { discarded, piped };
+    // What a door's BBS software gives the run besides the pipe: arguments, and the caller's
+    // socket passed on at the same descriptor number.
+    struct Options {
+        std::vector<std::string> arguments;
+        int inheritedFd = -1;
+        Output output = Output::discarded;
+    };
     PipedRun(const std::string& program, const std::string& directory,
              Output output = Output::discarded);
+    PipedRun(const std::string& program, const std::string& directory, Options options);
     ~PipedRun();  // a run still going is killed
     PipedRun(const PipedRun&) = delete;
     PipedRun& operator=(const PipedRun&) = delete;
@@ -33,7 +42,10 @@ public:
     // With Output::piped: reads standard output until `text` has come (anywhere since the
     // start), up to `patience`; everything read so far.
     bool readOutputUntil(std::string_view text, std::chrono::milliseconds patience);
+    // Everything read so far: each look at the run (exited, waitForExit, standardError)
+    // reads what has come.
     const std::string& standardOutput() const { return outputText_; }
+    pid_t pid() const { return pid_; }
 
 private:
     void drainError();

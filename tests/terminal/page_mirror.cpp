@@ -41,9 +41,10 @@ TerminalCapabilities Dialect::capabilities() const {
     caps.wrapWaits = wrapWaits;
     if (!utf8) {
         // A door's caller: an ANSI-BBS terminal wraps after the last column at once,
-        // whatever it is told, and the emulator does so too.
+        // whatever it is told, and the emulator does so too; LF moves straight down.
         caps.autowrapControl = false;
         caps.wrapWaits = false;
+        caps.lineFeedDown = true;
     }
     switch (ways) {
         case DrawingWays::ansi:

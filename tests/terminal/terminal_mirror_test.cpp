@@ -33,7 +33,7 @@ public:
             case 11: case 12: screen.setCursorShape(static_cast<CursorShape>(pick(0, 2))); break;
             case 13: if (pick(0, 9) == 0) screen.clear(); break;
             case 14: if (pick(0, 5) == 0) screen.toggleKeyLine(); break;
-            case 15: screen.putChar(byte()); break;
+            case 15: screen.output().putChar(byte()); break;
             }
         } catch (const Failure&) {
         }
@@ -370,6 +370,23 @@ TEST(MirrorCost, WithoutBackgroundEraseBlanksInAColourAreWritten) {
                                          ? "\x1b[65D" + std::string(65, ' ') + "\x1b[65D"
                                          : "\x1b[65D\x1b[K";
         EXPECT_EQ(mirror.present(), expected) << dialect.name;
+        EXPECT_TRUE(mirror.mirrors()) << dialect.name;
+    }
+}
+
+// A door's terminal moves down one row by LF, which the wrap rule keeps from ever meeting a
+// cursor that waits to wrap.
+TEST(MirrorCost, ADoorMovesDownByLineFeed) {
+    for (const Dialect& dialect : allDialects()) {
+        if (dialect.utf8) continue;
+        PageMirror mirror(dialect);
+        mirror.screen.clear();
+        mirror.screen.locate(12, 40);
+        mirror.screen.printText("x");
+        mirror.present();
+        mirror.screen.locate(13, 41);
+        mirror.screen.printText("y");
+        EXPECT_EQ(mirror.present(), "\ny") << dialect.name;
         EXPECT_TRUE(mirror.mirrors()) << dialect.name;
     }
 }

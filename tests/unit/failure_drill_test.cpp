@@ -66,7 +66,7 @@ class DeviceFaults : public ::testing::TestWithParam<Fault> {};
 TEST_P(DeviceFaults, EndAsTheirStageSays) {
     const Fault fault = GetParam();
     FormRun run(answerKeys(fault.step == Step::writeWhileAnswering));
-    MemoryFileSystem files;
+    testing::FaultyFileSystem files;
     files.files = run.files.files;
     switch (fault.step) {
         case Step::openRequest:
@@ -89,7 +89,7 @@ TEST_P(DeviceFaults, EndAsTheirStageSays) {
             break;
     }
     RunHost host{run.screen, run.keyboard, run.display, files, run.output, true, true,
-                 run.version, run.settings};
+                 run.settings};
     const RunResult result = runForm(host);
 
     EXPECT_NE(exitStatusFor(result), 0);

@@ -10,13 +10,13 @@ namespace briq {
 namespace {
 
 using std::chrono::milliseconds;
-using Kind = DecodedInput::Kind;
+using Kind = KeyInput::Kind;
 
 KeyEvent ch(std::uint8_t c) { return KeyEvent::character(c); }
 KeyEvent ext(std::uint8_t s) { return KeyEvent::extended(s); }
 
 // A key as the test reads it: extended keys as "x48", characters as "c97", bells as "bell".
-std::string describe(const DecodedInput& in) {
+std::string describe(const KeyInput& in) {
     if (in.kind == Kind::bell) return "bell";
     char text[8];
     std::snprintf(text, sizeof text, "%c%02X", in.key.isExtended() ? 'x' : 'c', in.key.code);

@@ -4,6 +4,7 @@
 // is the caller's fault.
 
 #include "form/memory_file_system.hpp"
+#include "support/faulty_file_system.hpp"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ TEST(MemoryFileSystem, ReadOnlyRefusesEveryChangeAndCountsIt) {
 }
 
 TEST(MemoryFileSystem, FaultsHitOnlyTheCallsTheyName) {
-    MemoryFileSystem files;
+    testing::FaultyFileSystem files;
     files.files["pic"] = "abc";
     files.files["REQ"] = "older and longer";
     files.failReadWith = failure::diskNotReady;

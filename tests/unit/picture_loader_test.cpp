@@ -5,6 +5,7 @@
 #include "console/text_screen.hpp"
 #include "run/failure.hpp"
 #include "form/memory_file_system.hpp"
+#include "support/faulty_file_system.hpp"
 
 namespace briq {
 namespace {
@@ -94,7 +95,7 @@ TEST(LoadPicture, MissingFileAndOtherLetterCase) {
 }
 
 TEST(LoadPicture, DeviceErrorWhileReadingFailsAtOnce) {
-    MemoryFileSystem files;
+    testing::FaultyFileSystem files;
     files.files["briq-req.dat"] = header(0xB800, 0, 4000) + body(4000);
     files.failReadWith = failure::diskNotReady;
     files.readsGranted = 1;

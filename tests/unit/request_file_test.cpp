@@ -9,13 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "form/memory_file_system.hpp"
+#include "support/faulty_file_system.hpp"
 #include "run/failure.hpp"
 #include "support/form_run.hpp"
 
 namespace briq {
 namespace {
 
+using testing::FaultyFileSystem;
 using testing::sampleRequest;
 
 using ::testing::ElementsAre;
@@ -94,9 +95,9 @@ const std::string kRequestName = "BRIQREQ.REQ";
 
 // The current directory, with the request file an earlier run left there unless `content` is
 // empty. Its one open file gets handle 3.
-MemoryFileSystem folder(std::optional<std::string> content = std::string(),
+FaultyFileSystem folder(std::optional<std::string> content = std::string(),
                         std::string directory = "/home/sysop") {
-    MemoryFileSystem files(MemoryFileSystem::Access::readWrite, std::move(directory));
+    FaultyFileSystem files(FaultyFileSystem::Access::readWrite, std::move(directory));
     if (content) files.files[kRequestName] = std::move(*content);
     return files;
 }
@@ -147,7 +148,7 @@ TEST(RequestFileContent, ReadBackGivesTheAnswersOrTheFaultyLine) {
 }
 
 TEST(RequestFile, OpensAnExistingFileWithoutEmptyingIt) {
-    MemoryFileSystem files = folder("an older request");
+    FaultyFileSystem files = folder("an older request");
     RequestFile file;
     file.open(files);
     EXPECT_TRUE(file.isOpen());
@@ -156,7 +157,7 @@ TEST(RequestFile, OpensAnExistingFileWithoutEmptyingIt) {
 }
 
 TEST(RequestFile, CreatesAMissingFileThenOpensItAgain) {
-    MemoryFileSystem files = folder(std::nullopt, "/");
+    FaultyFileSystem files = folder(std::nullopt, "/");
     RequestFile file;
     file.open(files);
     EXPECT_THAT(files.calls,
@@ -164,7 +165,7 @@ TEST(RequestFile, CreatesAMissingFileThenOpensItAgain) {
 }
 
 TEST(RequestFile, AFileThatIsGoneAfterCreatingIsPathNotFound) {
-    MemoryFileSystem files = folder(std::nullopt);
+    FaultyFileSystem files = folder(std::nullopt);
     files.createdFilesVanish = true;
     RequestFile file;
     EXPECT_EQ(failureOf([&] { file.open(files); }), failure::pathNotFound);
@@ -194,7 +195,7 @@ TEST(RequestFile, ReachesTheDiskInWholeBlocksThenTheRestAtClose) {
          {"write 3 284", "seek 3", "sync 3", "close 3"}},
     };
     for (const BlockCase& c : cases) {
-        MemoryFileSystem files = folder(std::string(5000, 'o'));  // older, longer than any new
+        FaultyFileSystem files = folder(std::string(5000, 'o'));  // older, longer than any new
         RequestFile file;
         file.open(files);
         files.calls.clear();
@@ -210,7 +211,7 @@ TEST(RequestFile, ReachesTheDiskInWholeBlocksThenTheRestAtClose) {
 
 struct RefusalCase {
     const char* name;
-    std::function<void(MemoryFileSystem&)> arrange;
+    std::function<void(FaultyFileSystem&)> arrange;
     bool duringWriteAnswers;  // else at close
     int failure;
     std::vector<std::string> lastCalls;
@@ -220,20 +221,20 @@ struct RefusalCase {
 // still there (the cut refused), or which holds the whole request, is left as it is.
 TEST(RequestFile, ARefusedStepClosesTheFileBeforeTheFailureGoesOn) {
     const RefusalCase cases[] = {
-        {"short write at close", [](MemoryFileSystem& f) { f.failWriteWith = 61; }, false, 61,
+        {"short write at close", [](FaultyFileSystem& f) { f.failWriteWith = 61; }, false, 61,
          {"cut 3 at 0", "write 3 365", "discard 3", "close 3"}},
-        {"refused cut", [](MemoryFileSystem& f) { f.failCutWith = 75; }, false, 75,
+        {"refused cut", [](FaultyFileSystem& f) { f.failCutWith = 75; }, false, 75,
          {"cut 3 at 0", "close 3"}},
-        {"seek refused", [](MemoryFileSystem& f) { f.failSeekWith = 63; }, false, 63,
+        {"seek refused", [](FaultyFileSystem& f) { f.failSeekWith = 63; }, false, 63,
          {"write 3 365", "seek 3", "close 3"}},
-        {"sync refused", [](MemoryFileSystem& f) { f.failSyncWith = 57; }, false, 57,
+        {"sync refused", [](FaultyFileSystem& f) { f.failSyncWith = 57; }, false, 57,
          {"seek 3", "sync 3", "close 3"}},
         {"closing fails too: the first failure wins",
-         [](MemoryFileSystem& f) { f.failWriteWith = 57; f.failCloseWith = 61; }, false, 57,
+         [](FaultyFileSystem& f) { f.failWriteWith = 57; f.failCloseWith = 61; }, false, 57,
          {"write 3 365", "discard 3", "close 3"}},
     };
     for (const RefusalCase& c : cases) {
-        MemoryFileSystem files = folder();
+        FaultyFileSystem files = folder();
         c.arrange(files);
         RequestFile file;
         file.open(files);
@@ -247,7 +248,7 @@ TEST(RequestFile, ARefusedStepClosesTheFileBeforeTheFailureGoesOn) {
 
 // Two blocks had reached the disk: a file that began like a request would pass for one.
 TEST(RequestFile, AWriteRefusedWhileWritingAnswersLeavesNothing) {
-    MemoryFileSystem files = folder();
+    FaultyFileSystem files = folder();
     files.failWriteWith = 61;
     files.writesGranted = 2;
     RequestFile file;

@@ -171,39 +171,38 @@ TEST(RunForm, FailureWhileOpeningTheRequestEndsSilently) {
     EXPECT_EQ(run.display.handBacks, 1);
 }
 
-TEST(RunForm, FailureInAStepAfterThePictureIsTrappedOrReported) {
-    // Still under the picture's trap: the missing-picture report.
-    FormRun early({});
-    early.runFrameAround([](RunHost&, ErrorTrap&, RequestFile&) { raiseFailure(failure::illegalFunctionCall); });
-    EXPECT_EQ(rowText(early.screen, 2, 1, 7), "exiting");
-
-    // Once the trap is spent nothing is trapped: a number without text is still reported.
-    FormRun late({ch('k')});
-    const RunResult result = late.runFrameAround([](RunHost&, ErrorTrap& trap, RequestFile&) {
-        trap.startHandling();
-        trap.enterStage(20);
-        raiseFailure(99);
-    });
+TEST(RunForm, AFailureOnceTheTrapIsSpentIsReportedEvenWithoutItsText) {
+    // The questionnaire's trap took the run to its end; a failure there is reported, and a
+    // number without text is still reported.
+    std::vector<KeyEvent> keys = sampleAnswerKeys();
+    keys.push_back(ch(' '));
+    keys.push_back(ch('k'));  // for "Hit any key"
+    FormRun run(keys);
+    run.files.failCloseWith = 99;
+    const RunResult result = run.run();
     EXPECT_EQ(result.ending, RunEnding::failureReported);
-    EXPECT_EQ(rowStart(late.screen, 2, "Unprintable error in line 20 of module BRIQ-REQ at "),
-              "Unprintable error in line 20 of module BRIQ-REQ at ");
-    EXPECT_EQ(late.keys.left(), 0u);
+    EXPECT_EQ(rowStart(run.screen, 3, "Unprintable error in line 100 of module BRIQ-REQ at "),
+              "Unprintable error in line 100 of module BRIQ-REQ at ");
+    EXPECT_EQ(run.keys.left(), 0u);
 }
 
-TEST(RunForm, OldSystemsEndAtStartUp) {
-    FormRun tooOld({});
-    tooOld.version = {1, 0};
-    EXPECT_EQ(tooOld.run().ending, RunEnding::versionTooOld);
-    EXPECT_EQ(tooOld.output.text, "");
-    EXPECT_FALSE(tooOld.screen.inUse());
-
-    FormRun older({});
-    older.version = {2, 0};
-    const RunResult result = older.run();
-    EXPECT_EQ(result.ending, RunEnding::versionTooOld);
-    EXPECT_NE(exitStatusFor(result), 0);
-    EXPECT_EQ(older.output.text, "\r\nRequires DOS 2.10 or later\r\n");
-    EXPECT_FALSE(older.screen.inUse());
+TEST(ErrorTrap, ATargetTakesOneFailureAndThenNoMore) {
+    struct Case {
+        TrapTarget target;
+        FailureRoute first;
+    };
+    for (const Case& c : {Case{TrapTarget::noTrap, FailureRoute::report},
+                          Case{TrapTarget::missingPicture, FailureRoute::missingPicture},
+                          Case{TrapTarget::endOfRun, FailureRoute::endOfRun}}) {
+        ErrorTrap trap;
+        trap.setTrap(c.target);
+        EXPECT_EQ(trap.route(), c.first);
+        EXPECT_EQ(trap.route(), FailureRoute::report);  // the trap is spent
+        ErrorTrap closing;
+        closing.setTrap(c.target);
+        closing.startHandling();  // the end of the run closing files
+        EXPECT_EQ(closing.route(), FailureRoute::report);
+    }
 }
 
 TEST(RunForm, RedirectedRunWritesTheTranscript) {

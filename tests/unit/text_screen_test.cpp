@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         CursorCase{"CursorDownNeverScrolls",
                    [](TextScreen& s) { s.locate(24, 4); s.putControl(31); }, 24, 4},
         CursorCase{"ControlHomeIsRow1Column1",
-                   [](TextScreen& s) { s.locate(9, 9); s.putChar(11); }, 1, 1},
+                   [](TextScreen& s) { s.locate(9, 9); s.output().putChar(11); }, 1, 1},
         CursorCase{"BackspaceControlBlanksLeft",
                    [](TextScreen& s) { s.printText("ab"); s.putControl(8); }, 1, 2},
         CursorCase{"ByteEightPrintedIsAGlyph",
@@ -169,13 +169,13 @@ TEST(TextScreen, GlyphsAndControls) {
     screen.clear();
     screen.printText(std::string("a\x01\x08\x1b", 4));
     EXPECT_EQ(rowText(screen, 1, 1, 4), std::string("a\x01\x08\x1b", 4));
-    screen.putChar(7);
+    screen.output().putChar(7);
     EXPECT_EQ(screen.takeBells(), 1);
     EXPECT_EQ(screen.cursorColumn(), 5);
     screen.locate(3, 1);
     screen.putGlyph(10);  // a glyph, whatever its value
     EXPECT_EQ(screen.cell(3, 1).character, 10);
-    screen.putChar(10);
+    screen.output().putChar(10);
     EXPECT_EQ(screen.cursorRow(), 4);
 }
 

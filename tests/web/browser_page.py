@@ -1,5 +1,5 @@
 """Headless Chromium driven through Selenium: tabs on the page, keys typed as real key events,
-the screen read from the terminal's buffer (window.term), a pixel read from a screenshot."""
+the screen read from the terminal's buffer, a pixel read from a screenshot."""
 
 import base64
 import importlib.util
@@ -22,6 +22,23 @@ def why_unavailable():
         return "selenium is not installed (Debian's python3-selenium)"
     return None
 
+
+# Run in every tab before the page's own scripts: the terminal the page makes is kept as
+# window.term, so that the tests can read its buffer without the page offering it.
+_KEEP_TERMINAL = """
+(() => {
+  let made;
+  Object.defineProperty(window, 'Terminal', {
+    configurable: true,
+    get() { return made; },
+    set(library) {
+      made = class extends library {
+        constructor(...options) { super(...options); window.term = this; }
+      };
+    },
+  });
+})();
+"""
 
 # Every cell as [glyph, foreground, background]; a colour is its palette number, -1 when the
 # cell has the terminal's default or a colour outside the palette.
@@ -78,6 +95,8 @@ class Browser:
 
     def open_tab(self, url):
         self.driver.switch_to.new_window("tab")
+        self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                    {"source": _KEEP_TERMINAL})
         self.driver.get(url)
         return Tab(self.driver, self.driver.current_window_handle)
 

@@ -7,7 +7,9 @@ Usage: browser_test.py --list | browser_test.py SCENARIO BUILD_DIR SOURCE_DIR"""
 
 import functools
 import http.server
+import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -239,9 +241,100 @@ def busy(service, browser, build_dir):
     wait_for_form(second)
 
 
+def archive_failure_kept_aside(service, browser, build_dir):
+    """The archive cannot take the copy: the caller's folder, with the only copy of the
+    request, is moved aside and the log says where; the caller sees no path."""
+    tab = browser.open_tab(service.url)
+    wait_for_form(tab)
+    shutil.rmtree(service.requests)
+    service.requests.write_text("a file where the archive folder was\n")
+    typed = plain(OTHER_ANSWERS)
+    answer_all(tab, typed)
+    finish(tab)
+    wait_for_no_callers(service)
+    [kept] = list(service.kept.iterdir())
+    want = redirected_request(build_dir, [a for a, _ in typed])
+    assert (kept / "BRIQREQ.REQ").read_bytes() == want
+    lines = [line for line in service.log().splitlines() if "request is kept in" in line]
+    assert len(lines) == 1 and str(kept) in lines[0], lines
+    told = " ".join(tab.row_text(row) for row in range(1, 26))
+    assert "The board received your request; the operator will look at it." in told, told
+    assert str(service.scratch) not in told and "archive" not in told, told
+
+
+def caller_script_killed(service, browser, build_dir):
+    """An out-of-memory kill of a caller's caller.sh: its form ends and its folder goes."""
+    tab = browser.open_tab(service.url)
+    wait_for_form(tab)
+    [script] = service.caller_scripts()
+    [(_, tty)] = service.forms().values()
+    killed_at = time.monotonic()
+    os.kill(script, signal.SIGKILL)
+    wait_until(lambda: not service.caller_folders() and not service.forms(), 3,
+               "the form to end and its folder to go")
+    print(f"the form ended and its folder went {time.monotonic() - killed_at:.3f} s after the kill")
+    assert not any(holds(p, tty) for p in service.processes()), f"{tty} still held"
+    wait_until(lambda: "closed" in tab.status(), 10, "the page to say that the form ended")
+
+
+def foreign_host_refused(service, browser, build_dir):
+    """A page elsewhere that points a name of its own at this machine (DNS rebinding) sends
+    that name as Host and Origin alike: refused; the service's own name gets through."""
+    own = f"127.0.0.1:{service.port}"
+    for host in (f"board.invalid:{service.port}", f"localhost.invalid:{service.port}"):
+        status, _ = service.upgrade(host, f"http://{host}")
+        assert status == 403, (host, status)
+    status, connection = service.upgrade(own, f"http://{own}")
+    assert status == 101, status
+    connection.close()
+
+
+def idle_sockets_released(service, browser, build_dir):
+    """A socket that sends nothing holds the only caller place only as long as the idle
+    limit; then the next caller gets the form."""
+    status, idle = service.upgrade(f"127.0.0.1:{service.port}", f"http://127.0.0.1:{service.port}")
+    assert status == 101, status
+    try:
+        wait_until(service.forms, 10, "the idle caller's form")
+        started = time.monotonic()
+        wait_until(lambda: not service.forms(), 10, "the idle caller's form to end")
+        print(f"the idle caller was let go {time.monotonic() - started:.3f} s after its form started")
+        tab = browser.open_tab(service.url)
+        wait_for_form(tab)
+    finally:
+        idle.close()
+
+
 class QuietFiles(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *args):
         pass
+
+
+class PastEveryPlace(QuietFiles):
+    """The page's files, and its socket refused as websocketd refuses one past its forks."""
+
+    def do_GET(self):
+        if self.path == "/form":
+            self.send_error(429)
+        else:
+            super().do_GET()
+
+
+def busy_past_every_limit(service, browser, build_dir):
+    """Past websocketd's own limit the socket gets HTTP 429, which a browser cannot read:
+    the page, finding the service there, says busy, not refused."""
+    handler = functools.partial(PastEveryPlace, directory=str(service.run_folder() / "site"))
+    full = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=full.serve_forever, daemon=True).start()
+    try:
+        tab = browser.open_tab(f"http://127.0.0.1:{full.server_address[1]}/")
+        wait_until(lambda: "closed" in tab.status(), 10, "the page to say the form is busy")
+        told = " ".join(tab.row_text(row) for row in range(1, 26))
+        assert "busy" in told, told
+        assert "refused" not in tab.status(), tab.status()
+    finally:
+        full.shutdown()
+        full.server_close()
 
 
 # Opens a WebSocket to the form from whatever page it runs in: "open" or "refused".
@@ -273,13 +366,18 @@ def other_origin_refused(service, browser, build_dir):
         other.server_close()
 
 
-SCENARIOS = {  # name: (callers at once, scenario)
-    "one_caller": (16, one_caller),
-    "two_callers_at_once": (16, two_callers_at_once),
-    "tab_closed_mid_answer": (16, tab_closed_mid_answer),
-    "browser_lost_mid_answer": (16, browser_lost_mid_answer),
-    "busy": (1, busy),
-    "other_origin_refused": (16, other_origin_refused),
+SCENARIOS = {  # name: (callers at once, scenario, settings)
+    "one_caller": (16, one_caller, {}),
+    "two_callers_at_once": (16, two_callers_at_once, {}),
+    "tab_closed_mid_answer": (16, tab_closed_mid_answer, {}),
+    "browser_lost_mid_answer": (16, browser_lost_mid_answer, {}),
+    "busy": (1, busy, {}),
+    "busy_past_every_limit": (1, busy_past_every_limit, {}),
+    "other_origin_refused": (16, other_origin_refused, {}),
+    "foreign_host_refused": (16, foreign_host_refused, {}),
+    "archive_failure_kept_aside": (16, archive_failure_kept_aside, {}),
+    "caller_script_killed": (16, caller_script_killed, {}),
+    "idle_sockets_released": (1, idle_sockets_released, {"WEB_IDLE_MINUTES": "0.02"}),
 }
 
 
@@ -292,9 +390,9 @@ def main(argv):
     if reason:
         print(f"SKIPPED: no browser to drive: {reason}")
         return 77
-    callers, scenario = SCENARIOS[name]
+    callers, scenario, settings = SCENARIOS[name]
     with tempfile.TemporaryDirectory(prefix="briq-web-test.") as scratch:
-        service = WebService(source_dir, build_dir, scratch, callers)
+        service = WebService(source_dir, build_dir, scratch, callers, settings)
         try:
             browser = Browser()
             try:

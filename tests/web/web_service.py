@@ -27,17 +27,18 @@ def wait_until(condition, seconds=15, what="the condition"):
 
 
 class WebService:
-    def __init__(self, source_dir, build_dir, scratch, callers=16):
+    def __init__(self, source_dir, build_dir, scratch, callers=16, settings=None):
         self.scratch = Path(scratch)
         # Started as root, the service runs as nobody, which must reach its run folder.
         os.chmod(self.scratch, 0o755)
         self.requests = self.scratch / "requests"
+        self.kept = self.scratch / "requests-kept"  # beside the archive, by default
         self.port = free_port()
         self.url = f"http://127.0.0.1:{self.port}/"
         self.log_path = self.scratch / "service.log"
         env = dict(os.environ, TMPDIR=str(self.scratch), WEB_ADDRESS="127.0.0.1",
                    WEB_PORT=str(self.port), WEB_REQUESTS=str(self.requests),
-                   WEB_CALLERS=str(callers))
+                   WEB_CALLERS=str(callers), **(settings or {}))
         self._log = open(self.log_path, "wb")
         self.process = subprocess.Popen([str(Path(build_dir) / "briq-req-web")],
                                         env=env, stdout=self._log, stderr=subprocess.STDOUT,
@@ -95,6 +96,33 @@ class WebService:
                 continue
         return found
 
+
+    def caller_scripts(self):
+        """The pids of the callers' caller.sh, as websocketd started them."""
+        found = []
+        for pid in self.processes():
+            try:
+                words = Path(f"/proc/{pid}/cmdline").read_bytes().split(b"\0")
+            except OSError:
+                continue
+            # sh, the script, its arguments: not websocketd's command line that names it
+            if len(words) > 2 and words[1].endswith(b"/caller.sh") and words[2] != b"--session":
+                found.append(pid)
+        return found
+
+    def upgrade(self, host, origin):
+        """A WebSocket handshake with these headers: the HTTP status, and the socket, open
+        when the form was let through (the caller's to close)."""
+        connection = socket.create_connection(("127.0.0.1", self.port), timeout=5)
+        connection.sendall((f"GET /form HTTP/1.1\r\nHost: {host}\r\nOrigin: {origin}\r\n"
+                            "Upgrade: websocket\r\nConnection: Upgrade\r\n"
+                            "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+                            "Sec-WebSocket-Version: 13\r\n\r\n").encode())
+        status = int(connection.recv(12).split()[1])
+        if status != 101:
+            connection.close()
+            connection = None
+        return status, connection
 
     def processes(self):
         """The service's processes: its script, websocketd, the callers' scripts and forms."""

@@ -18,6 +18,7 @@ constexpr OptionShape kOptions[] = {
     {"archive", true, InboxOption::archive}, {"artist", true, InboxOption::artist},
     {"since", true, InboxOption::since},     {"open", false, InboxOption::openOnly},
     {"format", true, InboxOption::format},   {"by", true, InboxOption::by},
+    {"poll", false, InboxOption::poll},
     {"help", false, InboxOption::help},      {"version", false, InboxOption::version},
 };
 constexpr int kFirstId = 256;  // long options only, but -h for help

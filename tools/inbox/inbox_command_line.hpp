@@ -9,7 +9,7 @@
 
 namespace briq::inbox {
 
-enum class InboxOption { archive, artist, since, openOnly, format, by, help, version };
+enum class InboxOption { archive, artist, since, openOnly, format, by, poll, help, version };
 
 struct InboxCommandLine {
     std::vector<std::pair<InboxOption, std::string>> options;  // in the order given

@@ -67,7 +67,6 @@ struct Field {
     std::string name;
     FieldValue (*value)(const StoredRequest&, std::size_t);
     std::size_t index = 0;  // which answer line, for the answers' fields
-    std::string jsonName = nlohmann::json(name).dump();  // the name as a JSON string
 };
 
 FieldValue callerField(const StoredRequest& request, std::string CallerFacts::*field) {
@@ -152,21 +151,21 @@ void appendCsvRecord(std::string& out, const StoredRequest& request) {
     out += "\r\n";
 }
 
-// Each value through the JSON library, and the object put together around them: an object
-// built whole first would cost a lookup of its keys for every field.
+// The object's members are put in order as they come: the library's own insertion would look
+// each key up among those before it.
 void appendJsonLine(std::string& out, const StoredRequest& request) {
-    char separator = '{';
+    using Json = nlohmann::ordered_json;
+    std::vector<std::pair<const std::string, Json>> members;
+    members.reserve(fields().size());
     for (const Field& field : fields()) {
-        out += separator;
-        separator = ',';
-        out += field.jsonName;
-        out += ':';
         FieldValue value = field.value(request, field.index);
-        if (&field == &fields()[kReadableField]) out += request.answers ? "true" : "false";
-        else if (value) out += nlohmann::json(std::move(*value)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-        else out += "null";
+        if (&field == &fields()[kReadableField]) members.emplace_back(field.name, request.answers.has_value());
+        else if (value) members.emplace_back(field.name, std::move(*value));
+        else members.emplace_back(field.name, nullptr);
     }
-    out += "}\n";
+    const Json object(Json::object_t(std::make_move_iterator(members.begin()), std::make_move_iterator(members.end())));
+    out += object.dump(-1, ' ', false, Json::error_handler_t::replace);
+    out += '\n';
 }
 
 }  // namespace

@@ -38,8 +38,8 @@ const Command kCommands[] = {
     {"show", "show NAME", 1, {}, runShow},
     {"take", "take NAME [--by ARTIST]", 1, {InboxOption::by}, runTake},
     {"done", "done NAME", 1, {}, runDone},
-    {"watch", "watch [--artist NAME] [--format table|csv|json]", 0,
-     {InboxOption::artist, InboxOption::format}, runWatch},
+    {"watch", "watch [--artist NAME] [--format table|csv|json] [--poll]", 0,
+     {InboxOption::artist, InboxOption::format, InboxOption::poll}, runWatch},
 };
 
 int showUsage(std::ostream& out, int status) {

@@ -26,6 +26,10 @@ namespace briq::inbox {
 namespace {
 
 constexpr auto kLookEvery = std::chrono::seconds(2);
+// A door's run names its caller file just after its request: a request found alone is given
+// that long for its caller file to come, so that its line can tell the caller.
+constexpr auto kCallerGrace = std::chrono::milliseconds(300);
+constexpr auto kCallerLook = std::chrono::milliseconds(20);
 // A request gets its name by a rename or a link from its temporary file; one written in
 // place is seen when it is closed, since at its creation it is still empty.
 constexpr std::uint32_t kArrivals = IN_MOVED_TO | IN_CREATE | IN_CLOSE_WRITE;
@@ -70,9 +74,20 @@ Presence presence(int folder, const std::string& name) {
     return ::faccessat(folder, name.c_str(), F_OK, 0) == 0 ? Presence::unsure : Presence::absent;
 }
 
+Presence callerPresence(int folder, const std::string& request) {
+    const std::string caller = besideName(request, kCallerEnding);
+    const auto deadline = std::chrono::steady_clock::now() + kCallerGrace;
+    Presence found = presence(folder, caller);
+    while (found == Presence::absent && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(kCallerLook);
+        found = presence(folder, caller);
+    }
+    return found;
+}
+
 void Watcher::tell(const std::string& name, bool onlyWhole) {
     if (!seen_.insert(name).second) return;
-    StoredName stored{name, {}, false, presence(context_.folder, besideName(name, kCallerEnding)),
+    StoredName stored{name, {}, false, callerPresence(context_.folder, name),
                       presence(context_.folder, besideName(name, kStateEnding))};
     if (const std::optional<std::timespec> stamp = stampedTime(name)) {
         stored.arrived = *stamp;
@@ -121,7 +136,7 @@ int Watcher::run() {
     // Watching starts before the first look, so that nothing stored in between is missed.
     const OwnedFd events(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
     const bool watching =
-        !sharedOverNetwork(context_.folder) && events.get() >= 0 &&
+        !context_.line.has(InboxOption::poll) && !sharedOverNetwork(context_.folder) && events.get() >= 0 &&
         ::inotify_add_watch(events.get(), context_.folderPath.c_str(), kArrivals | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR) >= 0;
     for (const StoredName& stored : listArchive(context_.folder).requests) seen_.insert(stored.name);
     for (;;) {

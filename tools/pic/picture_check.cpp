@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "form/questionnaire.hpp"
 #include "pic/tool_messages.hpp"
 
 namespace briq::pic {
@@ -9,7 +10,7 @@ namespace briq::pic {
 namespace {
 
 constexpr int kTypicalAnswer = 40;
-constexpr int kTypicalComment = 75;
+constexpr int kTypicalComment = kPromptErase;
 constexpr std::uint32_t kPageBytes = PicturePage::kRows * PicturePage::kColumns * 2;
 
 std::string hex(std::uint32_t value, int digits) {
@@ -79,14 +80,18 @@ void checkHeader(const PictureFile& picture, std::vector<std::string>& findings)
 
 std::vector<FormPlace> formPlaces() {
     std::vector<FormPlace> places;
-    for (int row = 5; row <= 13; ++row) {
-        places.push_back({row, 15, 15 + kTypicalAnswer - 1, "an answer"});
+    const std::size_t firstComment = kAnswerPlaces.size() - kCommentLines;
+    for (std::size_t answer = 0; answer < kAnswerPlaces.size(); ++answer) {
+        const ScreenPlace& at = kAnswerPlaces[answer];
+        if (answer < firstComment)
+            places.push_back({at.row, at.column, at.column + kTypicalAnswer - 1, "an answer"});
+        else
+            places.push_back({at.row, at.column, at.column + kTypicalComment - 1, "a comment line"});
     }
-    for (int row = 16; row <= 20; ++row) {
-        places.push_back({row, 3, 3 + kTypicalComment - 1, "a comment line"});
-    }
-    places.push_back({23, 3, 77, "the prompts and their erasing"});
-    places.push_back({25, 1, 80, "the function-key line when Ctrl-T is pressed"});
+    places.push_back({kPromptPlace.row, kPromptPlace.column,
+                      kPromptPlace.column + kPromptErase - 1, "the prompts and their erasing"});
+    places.push_back({PicturePage::kRows, 1, PicturePage::kColumns,
+                      "the function-key line when Ctrl-T is pressed"});
     return places;
 }
 

@@ -17,9 +17,9 @@ struct FormPlace {
     const char* what;
 };
 
-// The places, as far as the form reaches with typical answers: a 40-character answer at
-// rows 5-13 from column 15, a comment as wide as the prompt line (75) at rows 16-20 from
-// column 3, the prompt line itself, and row 25 for the function-key line.
+// The places, as far as the form reaches with typical answers: a 40-character answer at each
+// answer's place, a comment as wide as the prompt line's erase at each comment line's, the
+// prompt line itself, and row 25 for the function-key line.
 std::vector<FormPlace> formPlaces();
 
 // Each finding as one line of text; empty when the form writes over nothing drawn.

@@ -74,7 +74,7 @@ TextScreen runTyped(std::span<const std::uint8_t> picture, std::vector<KeyEvent>
     Keyboard keyboard(screen, typed, display);
     MemoryFileSystem files(access, "/preview");
     files.files[std::string(kPictureFileName)] = std::string(picture.begin(), picture.end());
-    RunHost host{screen, keyboard, display, files, output, true, true, OsVersion{3, 30}, settings};
+    RunHost host{screen, keyboard, display, files, output, true, true, settings};
     runForm(host);
     return screen;
 }

@@ -67,13 +67,31 @@ int placeWithoutReplacing(int folder, const std::string& temporary, const std::s
 }
 
 // Two runs can get the same name (in containers where every run is process 1, on a clock
-// that counts in coarse steps): the later copy takes the first free suffixed name.
-int placeUnderAFreeName(int folder, const std::string& temporary, const std::string& name) {
+// that counts in coarse steps): the later copy takes the first free suffixed name, which
+// `name` then holds.
+int placeUnderAFreeName(int folder, const std::string& temporary, std::string& name) {
     constexpr int kMostTries = 1000;
+    const std::string wanted = name;
     int error = placeWithoutReplacing(folder, temporary, name);
-    for (int suffix = 2; error == EEXIST && suffix <= kMostTries; ++suffix)
-        error = placeWithoutReplacing(folder, temporary, archiveNameWithSuffix(name, suffix));
+    for (int suffix = 2; error == EEXIST && suffix <= kMostTries; ++suffix) {
+        name = archiveNameWithSuffix(wanted, suffix);
+        error = placeWithoutReplacing(folder, temporary, name);
+    }
     return error;
+}
+
+// The caller file beside the stored copy `name`, by the same temporary file and rename.
+std::string storeCallerFile(int folder, const std::string& folderName, const std::string& name,
+                            std::string_view text) {
+    const std::string caller = callerFileName(name);
+    const std::string temporary = "." + caller + ".tmp";
+    int error = writeTemporary(folder, temporary, text);
+    if (error == 0 && ::renameat(folder, temporary.c_str(), folder, caller.c_str()) != 0)
+        error = errno;
+    if (error == 0) return {};
+    ::unlinkat(folder, temporary.c_str(), 0);
+    return "archive folder " + folderName + ": cannot store the caller file " + caller + " (" +
+           std::strerror(error) + "); the request is stored without it";
 }
 
 }  // namespace
@@ -85,14 +103,23 @@ std::string archiveNameWithSuffix(std::string_view name, int suffix) {
            std::string(name.substr(stem));
 }
 
-std::string archiveName(const std::timespec& when, std::string_view host, long processId) {
+std::string archiveName(const std::timespec& when, std::string_view host, long processId,
+                        std::optional<long> node) {
     std::tm utc{};
     ::gmtime_r(&when.tv_sec, &utc);
     char stamp[64];
     std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d-%06ld", utc.tm_year + 1900,
                   utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
                   static_cast<long>(when.tv_nsec / 1000));
-    return std::string(stamp) + "-" + hostPart(host) + "-" + std::to_string(processId) + ".REQ";
+    const std::string nodePart = node ? "node" + std::to_string(*node) + "-" : "";
+    return std::string(stamp) + "-" + hostPart(host) + "-" + nodePart + std::to_string(processId) +
+           ".REQ";
+}
+
+std::string callerFileName(std::string_view requestName) {
+    constexpr std::string_view kRequestEnd = ".REQ";
+    if (requestName.ends_with(kRequestEnd)) requestName.remove_suffix(kRequestEnd.size());
+    return std::string(requestName) + ".CALLER";
 }
 
 std::string ArchiveFolder::store(std::string_view content) {
@@ -114,7 +141,8 @@ std::string ArchiveFolder::store(std::string_view content) {
 
     std::timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    const std::string name = archiveName(now, thisHost(), static_cast<long>(::getpid()));
+    const std::optional<long> node = origin_ ? std::optional<long>(origin_->node) : std::nullopt;
+    std::string name = archiveName(now, thisHost(), static_cast<long>(::getpid()), node);
     const std::string temporary = "." + name + ".tmp";
     int error = writeTemporary(folder.get(), temporary, content);
     if (error == 0) error = placeUnderAFreeName(folder.get(), temporary, name);
@@ -122,8 +150,13 @@ std::string ArchiveFolder::store(std::string_view content) {
         ::unlinkat(folder.get(), temporary.c_str(), 0);
         return fault("cannot store the request there", error);
     }
+    // A door's caller file only once its request has a name: nobody who reads the folder
+    // finds one without the other.
+    const std::string callerFault =
+        origin_ ? storeCallerFile(folder.get(), folder_, name, origin_->callerFile) : "";
     // The copy's name is on the disk before the run says it is kept.
     if (const int synced = syncFolder(folder.get())) return fault("cannot make it durable", synced);
+    return callerFault;
     return {};
 }
 

@@ -44,15 +44,15 @@ bool KeyDecoder::timesPushOf(std::span<const std::uint8_t> bytes) const {
     return deadline() || std::find(bytes.begin(), bytes.end(), kEsc) != bytes.end();
 }
 
-std::optional<DecodedInput> KeyDecoder::next(std::chrono::milliseconds now) {
+std::optional<KeyInput> KeyDecoder::next(std::chrono::milliseconds now) {
     if (ready_.empty()) resolveExpired(now);
     if (ready_.empty()) return std::nullopt;
-    DecodedInput input = ready_.front();
+    KeyInput input = ready_.front();
     ready_.pop();
     return input;
 }
 
-const DecodedInput* KeyDecoder::peek(std::chrono::milliseconds now) {
+const KeyInput* KeyDecoder::peek(std::chrono::milliseconds now) {
     if (ready_.empty()) resolveExpired(now);
     return ready_.empty() ? nullptr : &ready_.front();
 }

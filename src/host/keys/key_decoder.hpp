@@ -38,9 +38,6 @@ namespace briq {
 // from about 100 ms). ESCDELAY raises it for slower links.
 inline constexpr std::chrono::milliseconds kDefaultEscDelay{50};
 
-// A key, or a bell for a typed character CP437 lacks (dropped); never a resize.
-using DecodedInput = KeyInput;
-
 class KeyDecoder {
 public:
     struct Options {
@@ -55,14 +52,15 @@ public:
     // Whether a push of `bytes` looks at `now`: only an Esc is timed, one that waits or one
     // among the bytes. Otherwise any time will do, and the clock need not be read.
     bool timesPushOf(std::span<const std::uint8_t> bytes) const;
-    // The next complete input, if any. A pending Esc (or Esc O) is resolved once
-    // now >= the time of the Esc + escDelay.
-    std::optional<DecodedInput> next(std::chrono::milliseconds now);
+    // The next complete input, if any: a key, or a bell for a typed character CP437 lacks
+    // (dropped); never a resize. A pending Esc (or Esc O) is resolved once now >= the time of
+    // the Esc + escDelay.
+    std::optional<KeyInput> next(std::chrono::milliseconds now);
     // The input next() would give, left in place; null when there is none.
-    const DecodedInput* peek(std::chrono::milliseconds now);
+    const KeyInput* peek(std::chrono::milliseconds now);
     // The input ready now, with no Esc resolved by the clock; and taking it. Inline: a paste
     // takes millions of keys through them.
-    const DecodedInput* front() const { return ready_.empty() ? nullptr : &ready_.front(); }
+    const KeyInput* front() const { return ready_.empty() ? nullptr : &ready_.front(); }
     void pop() { ready_.pop(); }
     // When next() could produce something without more bytes (the Esc deadline), if pending.
     std::optional<std::chrono::milliseconds> deadline() const {
@@ -87,8 +85,8 @@ private:
     class InputQueue {
     public:
         bool empty() const { return next_ == items_.size(); }
-        const DecodedInput& front() const { return items_[next_]; }
-        void push(const DecodedInput& input) { items_.push_back(input); }
+        const KeyInput& front() const { return items_[next_]; }
+        void push(const KeyInput& input) { items_.push_back(input); }
         void pop() {
             if (++next_ == items_.size()) clear();
         }
@@ -98,7 +96,7 @@ private:
         }
 
     private:
-        std::vector<DecodedInput> items_;
+        std::vector<KeyInput> items_;
         std::size_t next_ = 0;
     };
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "console/ascii_case.hpp"
+#include "console/key_event.hpp"
 
 namespace briq::keyseq {
 
@@ -22,31 +23,30 @@ enum class PcKey : std::uint8_t {
 struct PcCodes {
     std::uint8_t plain, shift, ctrl, alt;
 };
+// F1 to F10 each numbered on from its F1, alone and with each modifier.
+constexpr PcCodes functionKey(int number) {
+    const auto on = static_cast<std::uint8_t>(number - 1);
+    return {static_cast<std::uint8_t>(scan::f1 + on), static_cast<std::uint8_t>(scan::shiftF1 + on),
+            static_cast<std::uint8_t>(scan::ctrlF1 + on), static_cast<std::uint8_t>(scan::altF1 + on)};
+}
 constexpr std::array<PcCodes, 23> kPcCodes{{
-    {0x48, 0x48, 0x8D, 0x98},  // Up
-    {0x50, 0x50, 0x91, 0xA0},  // Down
-    {0x4B, 0x4B, 0x73, 0x9B},  // Left
-    {0x4D, 0x4D, 0x74, 0x9D},  // Right
-    {0x47, 0x47, 0x77, 0x97},  // Home
-    {0x4F, 0x4F, 0x75, 0x9F},  // End
-    {0x49, 0x49, 0x84, 0x99},  // PgUp
-    {0x51, 0x51, 0x76, 0xA1},  // PgDn
-    {0x52, 0x52, 0x92, 0xA2},  // Ins
-    {0x53, 0x53, 0x93, 0xA3},  // Del
-    {0x3B, 0x54, 0x5E, 0x68},  // F1
-    {0x3C, 0x55, 0x5F, 0x69},  // F2
-    {0x3D, 0x56, 0x60, 0x6A},  // F3
-    {0x3E, 0x57, 0x61, 0x6B},  // F4
-    {0x3F, 0x58, 0x62, 0x6C},  // F5
-    {0x40, 0x59, 0x63, 0x6D},  // F6
-    {0x41, 0x5A, 0x64, 0x6E},  // F7
-    {0x42, 0x5B, 0x65, 0x6F},  // F8
-    {0x43, 0x5C, 0x66, 0x70},  // F9
-    {0x44, 0x5D, 0x67, 0x71},  // F10
-    {0x85, 0x87, 0x89, 0x8B},  // F11
-    {0x86, 0x88, 0x8A, 0x8C},  // F12
-    {0x0F, 0x0F, 0x0F, 0x0F},  // Shift-Tab
+    {scan::up, scan::up, scan::ctrlUp, scan::altUp},
+    {scan::down, scan::down, scan::ctrlDown, scan::altDown},
+    {scan::left, scan::left, scan::ctrlLeft, scan::altLeft},
+    {scan::right, scan::right, scan::ctrlRight, scan::altRight},
+    {scan::home, scan::home, scan::ctrlHome, scan::altHome},
+    {scan::end, scan::end, scan::ctrlEnd, scan::altEnd},
+    {scan::pgUp, scan::pgUp, scan::ctrlPgUp, scan::altPgUp},
+    {scan::pgDn, scan::pgDn, scan::ctrlPgDn, scan::altPgDn},
+    {scan::ins, scan::ins, scan::ctrlIns, scan::altIns},
+    {scan::del, scan::del, scan::ctrlDel, scan::altDel},
+    functionKey(1), functionKey(2), functionKey(3), functionKey(4), functionKey(5),
+    functionKey(6), functionKey(7), functionKey(8), functionKey(9), functionKey(10),
+    {scan::f11, scan::shiftF11, scan::ctrlF11, scan::altF11},
+    {scan::f12, scan::shiftF12, scan::ctrlF12, scan::altF12},
+    {scan::shiftTab, scan::shiftTab, scan::shiftTab, scan::shiftTab},
 }};
+static_assert(functionKey(10).plain == scan::f10 && functionKey(10).alt == scan::altF10);
 
 // Modifier bits, laid out as xterm counts them (its parameter is 1 + these bits).
 constexpr std::uint8_t kShift = 1, kAlt = 2, kCtrl = 4, kMeta = 8;
@@ -175,13 +175,13 @@ struct AltRow {
     std::uint8_t firstScanCode;
 };
 constexpr AltRow kAltRows[] = {
-    {"qwertyuiop", 0x10},
-    {"asdfghjkl", 0x1E},
-    {"zxcvbnm", 0x2C},
-    {"1234567890", 0x78},
-    {"-=", 0x82},
+    {"qwertyuiop", scan::altQ},
+    {"asdfghjkl", scan::altA},
+    {"zxcvbnm", scan::altZ},
+    {"1234567890", scan::alt1},
+    {"-=", scan::altMinus},
 };
-constexpr std::uint8_t kEscTab = 0x0F;  // Linux console: Shift-Tab is sent as Esc Tab
+constexpr std::uint8_t kEscTab = scan::shiftTab;  // Linux console: Shift-Tab is sent as Esc Tab
 
 template <typename Table, typename Pred>
 const auto* findIn(const Table& table, Pred pred) {

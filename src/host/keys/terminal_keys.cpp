@@ -15,8 +15,8 @@ namespace briq {
 
 using std::chrono::milliseconds;
 
-TerminalKeys::TerminalKeys(TerminalOwner& owner, KeyDecoder::Options options)
-    : owner_(owner), fd_(owner.keysFd()), decoder_(options) {}
+TerminalKeys::TerminalKeys(TerminalOwner& owner, KeyDecoder::Options options, WireFilter* wire)
+    : owner_(owner), fd_(owner.keysFd()), wire_(wire), decoder_(options) {}
 
 namespace {
 
@@ -57,7 +57,9 @@ void TerminalKeys::readAvailable() {
     // a key is waiting needs no poll of its own.
     drainedByLastRead_ = got >= 0 && static_cast<std::size_t>(got) < bytes.size();
     if (got > 0) {
-        const auto taken = std::span(bytes).first(static_cast<std::size_t>(got));
+        auto taken = std::span(bytes).first(static_cast<std::size_t>(got));
+        if (wire_ != nullptr) taken = taken.first(wire_->incoming(taken));
+        if (taken.empty()) return;  // only the protocol's own bytes
         undoCookedEnter(taken);
         // The clock only where an Esc is timed: a key costs no look at it.
         decoder_.push(taken, decoder_.timesPushOf(taken) ? monotonicNow() : milliseconds{0});
@@ -92,7 +94,7 @@ bool TerminalKeys::keyWaiting(milliseconds patience) {
         drainedByLastRead_ = false;  // once: after that, time has passed
         return false;
     }
-    if (patience == milliseconds::max()) {
+    if (patience == kUntilKey) {
         // Until an input comes: no timeout of its own, only what is due (a pending Esc, the
         // owner's deadlines), so the wait wakes the process for nothing else.
         while (!inputWaiting()) waitOnce(std::nullopt);

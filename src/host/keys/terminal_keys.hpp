@@ -8,6 +8,7 @@
 #include "console/ports.hpp"
 #include "host/keys/key_decoder.hpp"
 #include "host/keys/wait_events.hpp"
+#include "host/process/wire_filter.hpp"
 
 namespace briq {
 
@@ -15,8 +16,9 @@ class TerminalOwner;
 
 class TerminalKeys : public KeySource {
 public:
-    // Keys read from the owner's keys descriptor; every wait is the owner's.
-    TerminalKeys(TerminalOwner& owner, KeyDecoder::Options options);
+    // Keys read from the owner's keys descriptor; every wait is the owner's. A socket
+    // door's `wire`, when set, takes its protocol out of every read.
+    TerminalKeys(TerminalOwner& owner, KeyDecoder::Options options, WireFilter* wire = nullptr);
 
     bool keyWaiting(std::chrono::milliseconds patience) override;
     std::optional<KeyInput> nextInput() override;
@@ -38,6 +40,7 @@ private:
 
     TerminalOwner& owner_;
     int fd_;
+    WireFilter* wire_ = nullptr;
     std::size_t cookedLeft_ = 0;  // bytes still to read that the terminal read in normal mode
     KeyDecoder decoder_;  // its queue is the one queue of the keys typed ahead
     WaitEvents events_;

@@ -12,10 +12,22 @@ namespace {
 
 constexpr std::string_view kHelp =
     "usage: briq-req [--help | --version]\n"
+    "       briq-req [DROPFILE | --drop-file PATH] [--connect HOST:PORT] [...]\n"
     "\n"
     "Asks the fourteen questions of an advertisement request over a full-screen\n"
     "form and writes the answers. Run it in the folder that holds the picture;\n"
     "other arguments are ignored, so that BBS software may pass its own.\n"
+    "\n"
+    "As a door:\n"
+    "  DROPFILE             an existing DOOR.SYS, DOOR32.SYS or DORINFO*.DEF (any\n"
+    "                       letter case, any folder), as BBS software passes it\n"
+    "  --drop-file PATH     the drop file, whatever its name\n"
+    "  --connect HOST:PORT  run on a connection to this loopback server, which\n"
+    "                       speaks telnet to the caller itself (raw bytes)\n"
+    "  The caller's time left ends the run; a caller without ANSI graphics gets\n"
+    "  a few plain lines instead; DOOR32.SYS's telnet socket (comm type 2) is the\n"
+    "  caller's terminal. A drop file that cannot be read or is malformed stops\n"
+    "  the program with one line naming the file, the line and the fault.\n"
     "\n"
     "Files, in the current directory:\n"
     "  briq-req.dat   read: the background picture (any letter case)\n"
@@ -29,7 +41,9 @@ constexpr std::string_view kHelp =
     "  idleMinutes               minutes without a key after which the run ends\n"
     "\n"
     "Exit status: 0 when the request file was written complete; 2 for a broken\n"
-    "briq-req.ini; 128+n after signal n; another non-zero value otherwise.\n"
+    "briq-req.ini, drop file or --connect; 3 for a terminal that cannot show the\n"
+    "form; 5 for a caller without ANSI graphics; 128+n after signal n; another\n"
+    "non-zero value otherwise.\n"
     "\n"
     "More in the manual page: man briq-req\n";
 

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <csignal>
 
+#include "host/process/handler_state.hpp"
+
 namespace briq::request_guard {
 
 namespace {
@@ -20,9 +22,11 @@ enum Holds : int {
     aDevice,     // written to a device, which holds no file to keep or cut
 };
 
-// Plain statics of signal-safe types: the fatal signal's handler reads them.
-volatile std::sig_atomic_t holds = nothingOpened;
-volatile std::sig_atomic_t requestFd = -1;
+// The fatal signal's handler reads them, so they are kept with the rest of what handlers
+// read (see handler_state.hpp), where `holds` starts as 0.
+static_assert(nothingOpened == 0);
+volatile std::sig_atomic_t& holds = handlerState.requestHolds;
+volatile std::sig_atomic_t& requestFd = handlerState.requestFd;
 
 bool isTheRequest(int fd) { return fd >= 0 && fd == requestFd && holds != aDevice; }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/process/handler_state.hpp"
 #include "host/process/request_guard.hpp"
 #include "host/process/terminal_modes.hpp"
 
@@ -16,19 +17,8 @@ namespace briq::signals {
 
 namespace {
 
-// The process-wide state of the run, all of it here: a signal handler has no object to be
-// handed, so what it writes (the notes, the wake-up byte) and what it reads (the terminal's
-// modes to hand back, where its line goes) can only live in static storage. Everything else
-// of the terminal is held by its owner and passed on explicitly.
-struct HandlerState {
-    std::atomic<bool> breakNoted{false};
-    std::atomic<bool> resizeNoted{false};
-    std::atomic<int> endingNoted{0};
-    int wakePipe[2] = {-1, -1};
-    std::atomic<TerminalModes*> modes{nullptr};
-    int errorFd = 2;  // where a fatal signal's line goes
-};
-HandlerState state;
+// What the handlers note and read (see handler_state.hpp).
+HandlerState& state = handlerState;
 
 struct FatalSignal {
     int number;

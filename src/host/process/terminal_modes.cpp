@@ -1,5 +1,6 @@
 #include "host/process/terminal_modes.hpp"
 
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,6 +59,15 @@ bool TerminalModes::save(Taken& taken, int fd, bool raw) {
     return true;
 }
 
+void TerminalModes::takeSocket(int fd) {
+    socket_ = Socket{};
+    struct stat info{};
+    if (fd < 0 || fstat(fd, &info) != 0 || !S_ISSOCK(info.st_mode)) return;
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return;
+    socket_ = {fd, flags};
+}
+
 void TerminalModes::countCookedBytes() noexcept {
     int waiting = 0;
     if (keysTerminal_.fd >= 0 && ioctl(keysTerminal_.fd, FIONREAD, &waiting) == 0 && waiting > 0)
@@ -81,6 +91,7 @@ void TerminalModes::takeOver(const Terminals& terminals, std::string_view restor
             (keysTerminal_.fd < 0 || !sameTerminal(terminals.pageFd, keysTerminal_.fd));
         if (pageApart) save(pageTerminal_, terminals.pageFd, false);
         else pageTerminal_ = Taken{};
+        takeSocket(writeFd_);
         settingsSaved_ = 1;
     }
     apply(keysTerminal_);
@@ -96,6 +107,7 @@ void TerminalModes::restore() noexcept {
         settingsSaved_ = 0;
         giveBack(keysTerminal_);
         giveBack(pageTerminal_);
+        if (socket_.fd >= 0) fcntl(socket_.fd, F_SETFL, socket_.flags);
     }
     errno = savedErrno;
 }

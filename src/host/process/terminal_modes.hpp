@@ -65,11 +65,20 @@ private:
     static void apply(const Taken& taken) noexcept;
     static void giveBack(const Taken& taken) noexcept;
     static bool save(Taken& taken, int fd, bool raw);
+    // A socket door's page: a socket has no private description as a terminal has, so the
+    // shared one is made non-blocking for the run (no write may hold the run up), and its
+    // flags are put back, since the BBS software goes on with it after the door.
+    struct Socket {
+        int fd = -1;
+        int flags = 0;
+    };
+    void takeSocket(int fd);
     void countCookedBytes() noexcept;
     void writeRestore() noexcept;
 
     Taken keysTerminal_;
     Taken pageTerminal_;  // only when the page is on another terminal than the keys
+    Socket socket_;
     int writeFd_ = -1;
     char restoreBytes_[64] = {};
     std::size_t restoreLength_ = 0;

@@ -2,7 +2,7 @@
 // The one owner of the caller's terminal, built by main and handed to the key source and the
 // display: it holds the terminal's descriptors, its modes, the deadlines every wait honours
 // (the idle limit among them), and the waits themselves. Nothing of the terminal is reached
-// through process-wide state but what the signal handlers need (see signals.cpp).
+// through process-wide state but what the signal handlers need (see handler_state.hpp).
 
 #include <chrono>
 #include <cstddef>

@@ -25,9 +25,11 @@ TerminalSize windowSize(int fd) {
 
 }  // namespace
 
-TerminalDisplay::TerminalDisplay(TerminalOwner& owner, TerminalCapabilities capabilities)
+TerminalDisplay::TerminalDisplay(TerminalOwner& owner, TerminalCapabilities capabilities,
+                                 WireFilter* wire)
     : owner_(owner),
       fd_(owner.pageWriteFd()),
+      wire_(wire),
       renderer_(std::move(capabilities), windowSize(fd_)) {}
 
 void TerminalDisplay::present(TextScreen& screen) {
@@ -72,6 +74,7 @@ bool TerminalDisplay::waitUntilWritable(int, void* display) {
 
 void TerminalDisplay::send(std::string_view bytes) {
     if (gone_) return;
+    if (wire_ != nullptr) bytes = wire_->outgoing(bytes);
     // A terminal that stopped reading gets what it takes at once, the hand-back above all,
     // and is waited for no more.
     if (stalled_) {

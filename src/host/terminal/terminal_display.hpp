@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console/ports.hpp"
+#include "host/process/wire_filter.hpp"
 #include "host/terminal/bell_pace.hpp"
 #include "host/terminal/terminal_capabilities.hpp"
 #include "host/terminal/terminal_renderer.hpp"
@@ -16,8 +17,10 @@ class TerminalDisplay final : public Display {
 public:
     // The page on the owner's terminal, written through its page descriptor (best a
     // description of its own in non-blocking mode, so that no write can hold the run up);
-    // its size is asked now and after repaintWhole.
-    TerminalDisplay(TerminalOwner& owner, TerminalCapabilities capabilities);
+    // its size is asked now and after repaintWhole. A socket door's `wire`, when set,
+    // encodes every byte sent.
+    TerminalDisplay(TerminalOwner& owner, TerminalCapabilities capabilities,
+                    WireFilter* wire = nullptr);
 
     // Throws RunInterrupted when the idle limit passed while the terminal took nothing.
     void present(TextScreen& screen) override;
@@ -37,6 +40,7 @@ private:
 
     TerminalOwner& owner_;
     int fd_ = -1;
+    WireFilter* wire_ = nullptr;
     TerminalRenderer renderer_;
     bool repaintRequested_ = false;
     bool gone_ = false;

@@ -14,8 +14,9 @@ struct CursorPlace {
     friend bool operator==(const CursorPlace&, const CursorPlace&) = default;
 };
 
-// The ways of moving a terminal has. LF counts as straight down only because the terminal
-// is in raw mode (no output processing) with autowrap off while the page is on it.
+// The ways of moving a terminal has. LF counts as straight down because the terminal is in
+// raw mode (no output processing), and a move starts only from a cursor whose place is
+// known, never from one that may be waiting to wrap.
 struct MoveWays {
     bool absolute = true;        // CUP
     bool relative = true;        // CUU, CUD, CUF, CUB with a count

@@ -25,12 +25,13 @@ public:
 
     // The bytes that show the page as it is, then one bell if `bells` (rung since the last
     // present) is above 0: bells rung together sound as one. Nothing at all until the page
-    // is in use; the first time it is, the terminal is taken over (autowrap off,
-    // cleared, painted whole). Nothing when nothing changed.
+    // is in use; the first time it is, the terminal is taken over (autowrap set as the
+    // painter needs it, cleared, painted whole). Nothing when nothing changed.
     std::string present(const TextScreen& screen, int bells = 0);
 
     // The last changes, then the terminal handed back: the cursor at the run's cursor place,
-    // shown in the terminal's own shape, colours reset, autowrap on. Nothing if the terminal
+    // shown in the terminal's own shape, colours reset, autowrap on again where it was
+    // switched off. Nothing if the terminal
     // was never taken over.
     std::string handBack(const TextScreen& screen, int bells = 0);
 
