@@ -228,7 +228,7 @@ def children_of(pid):
 def place_cost(source, scratch, callers):
     """caller.sh's start, up to its form's first output, for the first caller and for the
     last one with every other place held: what choosing a place costs shows as the
-    difference. The form is a stand-in that says it started and waits."""
+    difference. The form is a stand-in that says it started and waits for its terminal."""
     run = scratch / "places-run"
     for sub in ("app", "callers", "places"):
         (run / sub).mkdir(parents=True, exist_ok=True)
@@ -237,7 +237,8 @@ def place_cost(source, scratch, callers):
     shutil.copy(source / "web/caller.sh", run / "app/caller.sh")  # its form's side runs from there
     (run / "kept").mkdir(exist_ok=True)
     stand_in = run / "app/briq-req"
-    stand_in.write_text("#!/bin/sh\necho started\nexec sleep 600\n")
+    # It ends when its terminal hangs up, as the form does (a signal might be ignored there).
+    stand_in.write_text("#!/bin/sh\necho started\nexec cat >/dev/null\n")
     stand_in.chmod(0o755)
     script = source / "web/caller.sh"
 
