@@ -12,14 +12,14 @@ set(BRIQ_EXECUTABLE OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUT
                     WORLD_READ WORLD_EXECUTE)
 
 install(TARGETS briq-req briq-req-inbox RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The web service: its script, and the program that websocketd runs for each caller.
+install(TARGETS briq-req-web-caller RUNTIME DESTINATION ${BRIQ_LIBEXEC})
 if(TARGET briq-req-pic)
   install(TARGETS briq-req-pic RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 install(FILES ${PROJECT_BINARY_DIR}/briq-req.dat ${PROJECT_SOURCE_DIR}/data/briq-req.ini.sample
         DESTINATION ${BRIQ_DATA})
-# The web service: its script and each caller's, run by briq-req-web.
-install(PROGRAMS ${PROJECT_SOURCE_DIR}/scripts/web.sh ${PROJECT_SOURCE_DIR}/web/caller.sh
-        DESTINATION ${BRIQ_LIBEXEC})
+install(PROGRAMS ${PROJECT_SOURCE_DIR}/scripts/web.sh DESTINATION ${BRIQ_LIBEXEC})
 if(TARGET briq_web_page)
   # The font is Debian's own, linked to rather than copied.
   install(DIRECTORY ${BRIQ_WEB_SITE}/ DESTINATION ${BRIQ_DATA}/web PATTERN page-mono.ttf EXCLUDE)
@@ -51,7 +51,7 @@ function(briq_install_configured template destination)
     set(BRIQ_WEB_SCRIPT \"\${prefix}/${BRIQ_LIBEXEC}/web.sh\")
     set(BRIQ_WEB_PROGRAM \"\${BRIQ_REQ_PROGRAM}\")
     set(BRIQ_WEB_PICTURE \"\${prefix}/${BRIQ_DATA}/briq-req.dat\")
-    set(BRIQ_WEB_CALLER \"\${prefix}/${BRIQ_LIBEXEC}/caller.sh\")
+    set(BRIQ_WEB_CALLER \"\${prefix}/${BRIQ_LIBEXEC}/briq-req-web-caller\")
     set(BRIQ_WEB_SITE \"\${prefix}/${BRIQ_DATA}/web\")
     set(BRIQ_WEB_SETTINGS \"\${prefix}/${BRIQ_DATA}/briq-req.ini.sample\")
     set(BRIQ_WEB_REQUESTS /var/lib/briq-req/web)

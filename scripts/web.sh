@@ -1,11 +1,11 @@
 #!/bin/sh
 # Serves the form to web browsers until stopped (Ctrl-C, SIGTERM): the page over HTTP, and for
-# each caller a WebSocket through websocketd to caller.sh, which runs the form on a
+# each caller a WebSocket through websocketd to briq-req-web-caller, which runs the form on a
 # pseudo-terminal of its own. Settings come from the environment (see the README).
 # Started by briq-req-web, installed or in the build tree, which names the files:
-# Usage: web.sh PROGRAM PICTURE CALLER_SCRIPT SITE DEFAULT_SETTINGS DEFAULT_REQUESTS
+# Usage: web.sh PROGRAM PICTURE CALLER_PROGRAM SITE DEFAULT_SETTINGS DEFAULT_REQUESTS
 set -eu
-[ $# -eq 6 ] || { echo "usage: web.sh PROGRAM PICTURE CALLER_SCRIPT SITE DEFAULT_SETTINGS DEFAULT_REQUESTS" >&2; exit 2; }
+[ $# -eq 6 ] || { echo "usage: web.sh PROGRAM PICTURE CALLER_PROGRAM SITE DEFAULT_SETTINGS DEFAULT_REQUESTS" >&2; exit 2; }
 program=$1
 picture=$2
 caller=$3
@@ -86,7 +86,7 @@ run=$(mktemp -d "${TMPDIR:-/tmp}/briq-req-web.XXXXXX")
 server=""
 stop() {
     trap - EXIT HUP INT TERM
-    # websocketd leads its own process group, with the callers' scripts in it.
+    # websocketd leads its own process group, with each caller's process in it.
     if [ -n "$server" ]; then
         kill -TERM "-$server" 2>/dev/null || true
         wait "$server" 2>/dev/null || true
@@ -102,7 +102,7 @@ mkdir "$run/app" "$run/callers" "$run/places"
 cp -RL "$site" "$run/site"
 cp "$program" "$run/app/briq-req"
 cp "$picture" "$run/app/briq-req.dat"
-cp "$caller" "$run/app/caller.sh"
+cp "$caller" "$run/app/briq-req-web-caller"
 {
     grep -iv '^[[:space:]]*\(archiveFolder\|idleMinutes\)[[:space:]]*=' "$settings" || true
     echo "archiveFolder = $requests"
@@ -134,7 +134,7 @@ echo "Requests are kept in $requests"
 echo "Callers whose idle limit passes ($idle minutes) are let go; hosts served: $origins"
 
 # Its own process group, so that stopping reaches the callers too; SIGINT back to the default
-# that a background job loses, so that websocketd's signal to a caller's script arrives.
+# that a background job loses, so that websocketd's signal to a caller's process arrives.
 # --sameorigin: a page from elsewhere cannot open the form; --origin: nor one of the page's
 # own that was asked for by a name the service was not started for. --maxforks leaves room
 # for the callers over the limit to be told that the form is busy (past it, the page says so).
@@ -142,6 +142,6 @@ echo "Callers whose idle limit passes ($idle minutes) are let go; hosts served: 
 env --default-signal=INT,QUIT setsid $as_service websocketd --binary \
     --address="$address" --port="$port" --staticdir="$run/site" --sameorigin \
     --origin="$origins" --maxforks=$((callers + 8)) --passenv=PATH -- \
-    "$run/app/caller.sh" "$run" "$callers" "$kept" &
+    "$run/app/briq-req-web-caller" "$run" "$callers" "$kept" &
 server=$!
 wait "$server"

@@ -18,7 +18,7 @@ usr/lib/systemd/system/briq-req-telnet.socket
 usr/lib/systemd/system/briq-req-telnet@.service
 usr/lib/systemd/system/briq-req-web.service
 usr/libexec/briq-req/briq-req-in
-usr/libexec/briq-req/caller.sh
+usr/libexec/briq-req/briq-req-web-caller
 usr/libexec/briq-req/web.sh
 usr/share/briq-req/briq-req.dat
 usr/share/briq-req/briq-req.ini.sample
@@ -41,7 +41,7 @@ installed=$(cd "$scratch/root" && find . ! -type d | sed 's|^\./||' | sort)
 $installed"
 root=$scratch/root
 for script in usr/libexec/briq-req/briq-req-in usr/bin/briq-req-web usr/libexec/briq-req/web.sh \
-              usr/libexec/briq-req/caller.sh; do
+              usr/libexec/briq-req/briq-req-web-caller; do
     [ -x "$root/$script" ] || fail "$script is not executable"
 done
 # The installed scripts and units name installed files, by absolute paths, and nothing of the

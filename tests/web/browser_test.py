@@ -262,14 +262,14 @@ def archive_failure_kept_aside(service, browser, build_dir):
     assert str(service.scratch) not in told and "archive" not in told, told
 
 
-def caller_script_killed(service, browser, build_dir):
-    """An out-of-memory kill of a caller's caller.sh: its form ends and its folder goes."""
+def caller_process_killed(service, browser, build_dir):
+    """An out-of-memory kill of a caller's own process: its form ends and its folder goes."""
     tab = browser.open_tab(service.url)
     wait_for_form(tab)
-    [script] = service.caller_scripts()
+    [caller] = service.caller_processes()
     [(_, tty)] = service.forms().values()
     killed_at = time.monotonic()
-    os.kill(script, signal.SIGKILL)
+    os.kill(caller, signal.SIGKILL)
     wait_until(lambda: not service.caller_folders() and not service.forms(), 3,
                "the form to end and its folder to go")
     print(f"the form ended and its folder went {time.monotonic() - killed_at:.3f} s after the kill")
@@ -376,7 +376,7 @@ SCENARIOS = {  # name: (callers at once, scenario, settings)
     "other_origin_refused": (16, other_origin_refused, {}),
     "foreign_host_refused": (16, foreign_host_refused, {}),
     "archive_failure_kept_aside": (16, archive_failure_kept_aside, {}),
-    "caller_script_killed": (16, caller_script_killed, {}),
+    "caller_process_killed": (16, caller_process_killed, {}),
     "idle_sockets_released": (1, idle_sockets_released, {"WEB_IDLE_MINUTES": "0.02"}),
 }
 

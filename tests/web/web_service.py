@@ -97,16 +97,19 @@ class WebService:
         return found
 
 
-    def caller_scripts(self):
-        """The pids of the callers' caller.sh, as websocketd started them."""
+    def caller_processes(self):
+        """The pids of the callers' own processes, as websocketd started them (not their forms'
+        keepers, which are forks of theirs)."""
         found = []
         for pid in self.processes():
             try:
+                stat = Path(f"/proc/{pid}/stat").read_text()
+                parent = int(stat[stat.rindex(")") + 2:].split()[1])
                 words = Path(f"/proc/{pid}/cmdline").read_bytes().split(b"\0")
-            except OSError:
+                parent_words = Path(f"/proc/{parent}/cmdline").read_bytes().split(b"\0")
+            except (OSError, ValueError):
                 continue
-            # sh, the script, its arguments: not websocketd's command line that names it
-            if len(words) > 2 and words[1].endswith(b"/caller.sh") and words[2] != b"--session":
+            if words[0].endswith(b"/briq-req-web-caller") and parent_words[0] != words[0]:
                 found.append(pid)
         return found
 
