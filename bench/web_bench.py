@@ -5,8 +5,8 @@ answers, takes the closing screen, presses a key and waits for the socket to clo
 the floor: `script -qfec cat` on its own pseudo-terminal under the same websocketd, driven
 with the same answers (its echo stands for the screens). Reported: the time to the first screen (min/median/max), the CPU per caller (the
 service's processes, the WebSocket server included), how many sockets the form ended with a
-close frame, and caller.sh's own start for the first caller and for the last (what choosing
-a place costs).
+close frame, and the caller process's own start for the first caller and for the last (what
+choosing a place costs).
 
 Usage: web_bench.py SOURCE_DIR BUILD_DIR [--callers N] [--rounds R]
 Each figure goes to the file named by BRIQ_BENCH_RESULTS too, as the C++ benchmarks write it."""
@@ -225,8 +225,8 @@ def children_of(pid):
         return []
 
 
-def place_cost(source, scratch, callers):
-    """caller.sh's start, up to its form's first output, for the first caller and for the
+def place_cost(build, scratch, callers):
+    """The caller process's start (briq-req-web-caller), up to its form's first output, for the first caller and for the
     last one with every other place held: what choosing a place costs shows as the
     difference. The form is a stand-in that says it started and waits for its terminal."""
     run = scratch / "places-run"
@@ -234,17 +234,16 @@ def place_cost(source, scratch, callers):
         (run / sub).mkdir(parents=True, exist_ok=True)
     for name in ("briq-req.dat", "briq-req.ini"):
         (run / "app" / name).write_bytes(b"")
-    shutil.copy(source / "web/caller.sh", run / "app/caller.sh")  # its form's side runs from there
     (run / "kept").mkdir(exist_ok=True)
     stand_in = run / "app/briq-req"
     # It ends when its terminal hangs up, as the form does (a signal might be ignored there).
     stand_in.write_text("#!/bin/sh\necho started\nexec cat >/dev/null\n")
     stand_in.chmod(0o755)
-    script = source / "web/caller.sh"
+    program = build / "briq-req-web-caller"
 
     def start():
         began = time.monotonic()
-        child = subprocess.Popen(["sh", str(script), str(run), str(callers), str(run / "kept")],
+        child = subprocess.Popen([str(program), str(run), str(callers), str(run / "kept")],
                                  stdout=subprocess.PIPE, stdin=subprocess.PIPE,
                                  start_new_session=True)
         while b"started" not in child.stdout.readline():
@@ -288,11 +287,11 @@ def main():
     scratch = Path(tempfile.mkdtemp(prefix="briq-bench-web-"))
     os.chmod(scratch, 0o755)  # started as root, the service runs as nobody
     try:
-        first, last = place_cost(source, scratch, n)
-        report("web", "caller.sh start: the first caller", spread([t * 1000 for t in first], "ms"))
-        report("web", f"caller.sh start: caller {n} of {n}", spread([t * 1000 for t in last], "ms"))
+        first, last = place_cost(build, scratch, n)
+        report("web", "caller start: the first caller", spread([t * 1000 for t in first], "ms"))
+        report("web", f"caller start: caller {n} of {n}", spread([t * 1000 for t in last], "ms"))
         ratio = statistics.median(last) / statistics.median(first)
-        report("web", f"caller.sh start: caller {n} / the first (medians)", f"{ratio:.2f} x",
+        report("web", f"caller start: caller {n} / the first (medians)", f"{ratio:.2f} x",
                "<= 1.2 x", ratio <= 1.2)
 
         form_times, floor_times, form_cpu, floor_cpu = [], [], [], []
