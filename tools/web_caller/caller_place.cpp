@@ -7,18 +7,22 @@
 namespace web_caller {
 
 bool takePlace(const std::string& run, int callers, CallerPlace& place) {
-    for (int number = 1; number <= callers; ++number) {
-        const std::string path = run + "/places/" + std::to_string(number);
-        const int lock = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (lock < 0) return false;
-        if (flock(lock, LOCK_EX | LOCK_NB) == 0) {
-            place = {lock, number};
-            return true;
-        }
-        close(lock);
-    }
+    // Each place's name looked up in the opened folder, not along the whole path again.
+    const int places = open((run + "/places").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (places < 0) return false;
     place = {};
-    return true;
+    bool opened = true;
+    for (int number = 1; number <= callers && opened; ++number) {
+        const int lock = openat(places, std::to_string(number).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+        opened = lock >= 0;
+        if (opened && flock(lock, LOCK_EX | LOCK_NB) == 0) {
+            place = {lock, number};
+            break;
+        }
+        if (opened) close(lock);
+    }
+    close(places);
+    return opened;
 }
 
 }  // namespace web_caller

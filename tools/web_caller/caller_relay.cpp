@@ -94,14 +94,19 @@ private:
 
     void serveTerminal(short events) {
         if ((events & POLLOUT) && !writeSome(session_.master, toForm_)) toForm_.clear();
-        if (events & (POLLIN | POLLHUP | POLLERR)) {
+        // Whatever the form has written so far goes on as one write: websocketd makes a
+        // message of every read, and each costs it more than its bytes do.
+        while ((events & (POLLIN | POLLHUP | POLLERR)) && toCaller_.size() < bufferLimit) {
             char bytes[16384];
             const ssize_t got = read(session_.master, bytes, sizeof bytes);
             if (got > 0) {
                 if (outputOpen_) toCaller_.append(bytes, static_cast<size_t>(got));
-            } else if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
+                continue;
+            }
+            if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
                 terminalOpen_ = false;  // every process on the form's side has closed it
             }
+            break;
         }
     }
 
