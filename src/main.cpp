@@ -131,10 +131,14 @@ int main(int argc, char** argv) {
         return kDoorStartBroken;
     }
 
-    const TerminalCapabilities capabilities =
-        onSocket ? socketCallerCapabilities() : capabilitiesFromEnvironment();
     TerminalOwner terminal(onSocket ? socketCaller(door.socketFd) : findCallerTerminal());
     const CallerTerminal& caller = terminal.caller();
+    // With no terminal at all (a scripted run) nothing is drawn or decoded: its entry is not
+    // read, which is most of such a run's start-up past the loader.
+    const TerminalCapabilities capabilities =
+        onSocket                                           ? socketCallerCapabilities()
+        : caller.hasPage() || caller.keysFromTerminal()    ? capabilitiesFromEnvironment()
+                                                           : TerminalCapabilities{};
     if (door.dropFile && !door.dropFile->ansi) {
         tellAsciiCallerOn(terminal, onSocket, errorFd);
         return kCallerWithoutAnsi;

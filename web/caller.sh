@@ -4,7 +4,8 @@
 # a pseudo-terminal of its own (script(1)). This script reads nothing the caller sends: every
 # byte goes through script to the form's terminal. The request's headers, which websocketd
 # puts in the environment, are dropped before anything runs.
-# Usage: caller.sh RUN_DIR CALLERS KEPT_DIR
+# Usage: caller.sh RUN_DIR CALLERS KEPT_DIR (the place and the folder follow when it runs
+# itself again)
 # (and, inside script, caller.sh --session: the form's own side, see below)
 set -u
 
@@ -74,20 +75,52 @@ end_caller() {
 trap end_caller EXIT
 trap 'exit 1' HUP INT TERM
 
-# A place among the callers, held by its lock for as long as this script lives.
-place=1
-while :; do
-    if [ "$place" -gt "$callers" ]; then
-        printf '\r\n  The form is busy with other callers.\r\n  Please try again in a few minutes.\r\n'
-        exit 0
-    fi
-    exec 9>"$run/places/$place"
-    flock -n 9 && break
-    place=$((place + 1))
-done
-
-folder=$(mktemp -d "$run/callers/caller.XXXXXXXX") || exit 1
-cp "$run/app/briq-req.dat" "$run/app/briq-req.ini" "$folder/" || exit 1
+# A place among the callers, held by its lock on descriptor 9 for as long as this script
+# lives, and a fresh folder with the picture and the settings. One process does both: perl
+# (on every Debian system), since a flock(1) per place tried would cost caller number k as
+# many processes, and mktemp and cp two more for every caller. It locks the place on
+# descriptor 9 (a descriptor up to $^F keeps its number when perl opens its handle again,
+# and stays open across exec) and runs this script again with the place and the folder after
+# its own arguments; the place is 0 when every place is held.
+if [ $# -lt 4 ]; then
+    exec perl -e '
+        my ($run, $callers, @again) = @ARGV;
+        $^F = 9;
+        open(my $lock, ">&=", 9) or exit 1;
+        my $place = 0;
+        for my $try (1 .. $callers) {
+            open($lock, ">", "$run/places/$try") or exit 1;
+            if (flock($lock, 6)) { $place = $try; last }  # LOCK_EX | LOCK_NB
+        }
+        unless ($place) { close($lock); exec(@again, 0) }
+        # As mktemp -d makes it: a name nobody else has, for the owner alone.
+        my @letters = ("A" .. "Z", "a" .. "z", 0 .. 9);
+        my $folder;
+        for (1 .. 100) {
+            my $name = "$run/callers/caller." . join("", map { $letters[rand @letters] } 1 .. 8);
+            if (mkdir($name, 0700)) { $folder = $name; last }
+        }
+        exit 1 unless defined $folder;
+        for my $file ("briq-req.dat", "briq-req.ini") {
+            my ($in, $out);
+            my $copied = open($in, "<:raw", "$run/app/$file")
+                && open($out, ">:raw", "$folder/$file")
+                && do { local $/; print $out scalar(<$in>) }
+                && close($out);
+            next if $copied;
+            unlink("$folder/briq-req.dat", "$folder/briq-req.ini");
+            rmdir($folder);
+            exit 1;
+        }
+        exec(@again, $place, $folder);
+    ' "$run" "$callers" /bin/sh "$0" "$run" "$callers" "$kept" 9>/dev/null
+fi
+place=$4
+if [ "$place" -eq 0 ]; then
+    printf '\r\n  The form is busy with other callers.\r\n  Please try again in a few minutes.\r\n'
+    exit 0
+fi
+folder=$5
 cd "$folder" || exit 1
 
 # The caller gone, websocketd closes the input and then signals this script, which hangs up
@@ -97,7 +130,8 @@ cd "$folder" || exit 1
 # ends: its terminal's hang-up then ends the form. The command string is fixed: the paths
 # come in through the environment.
 interrupted=0
-trap 'interrupted=1; hang_up' HUP INT TERM
+gone=0  # the caller went away first
+trap 'interrupted=1; gone=1; hang_up' HUP INT TERM
 exec 3<&0
 # shellcheck disable=SC2016  # expanded by script's shell, from the environment
 env -i PATH=/usr/bin:/bin HOME="$folder" SHELL=/bin/sh TERM=xterm-256color \
@@ -116,4 +150,18 @@ while :; do
     [ "$interrupted" -eq 1 ] || break
 done
 session=
+
+# The form ended with the caller still there: the socket is to end with a close frame, which
+# websocketd sends only in answer to the caller's own. So the page is told in its terminal's
+# stream (an OSC string, which no terminal shows) and closes the socket; websocketd answers
+# with its close frame and ends this script's input. A caller that does not close within a
+# few seconds is left to websocketd. The place and the folder are seen to first.
+if [ "$gone" -eq 0 ]; then
+    exec 9>&-
+    end_caller
+    trap - EXIT
+    printf '\033]5379;ended\007'
+    exec perl -e '$SIG{ALRM} = sub { exit $ARGV[0] }; alarm 5;
+                  1 while sysread(STDIN, my $bytes, 4096); exit $ARGV[0]' "$status"
+fi
 exit "$status"

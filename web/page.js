@@ -33,6 +33,10 @@
   // As the service tells a caller past its places itself.
   const busyText = '\r\n  The form is busy with other callers.\r\n  Please try again in a few minutes.\r\n';
   let socket = null;
+  let ended = () => {};
+  // What the server sends once the form has ended: an OSC string of its own, shown nowhere.
+  const kFormEnded = 5379;
+  term.parser.registerOscHandler(kFormEnded, () => { ended(); return true; });
 
   // The form's socket is this page's own address: the server checks that the origin matches.
   function formAddress() {
@@ -55,8 +59,12 @@
     current.binaryType = 'arraybuffer';
     current.onopen = () => { opened = true; };
     current.onmessage = (event) => term.write(new Uint8Array(event.data));
-    current.onclose = () => {
+    // The form has ended: the page closes the socket, so that it ends with close frames both
+    // ways (the server sends one only in answer).
+    ended = () => { if (current.readyState === WebSocket.OPEN) current.close(1000); };
+    current.onclose = (event) => {
       if (socket !== current) return;
+      window.closeCode = event.code;  // 1000 when both sides sent their close frames
       socket = null;
       if (opened) {
         say('The connection is closed.');

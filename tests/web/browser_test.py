@@ -152,6 +152,9 @@ def finish(tab):
                "the closing screen")
     tab.type(["q"])
     wait_until(lambda: "closed" in tab.status(), 30, "the page to say that the form ended")
+    # Told that the form ended, the page closed the socket, and the server answered in kind.
+    code = tab.run_script("arguments[arguments.length - 1](window.closeCode);")
+    assert code == 1000, f"the socket ended with code {code}, not with close frames"
 
 
 def wait_for_no_callers(service):

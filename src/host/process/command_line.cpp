@@ -42,8 +42,8 @@ constexpr std::string_view kHelp =
     "\n"
     "Exit status: 0 when the request file was written complete; 2 for a broken\n"
     "briq-req.ini, drop file or --connect; 3 for a terminal that cannot show the\n"
-    "form; 5 for a caller without ANSI graphics; 128+n after signal n; another\n"
-    "non-zero value otherwise.\n"
+    "form; 4 when the signals cannot be taken over; 5 for a caller without ANSI\n"
+    "graphics; 128+n after signal n; another non-zero value otherwise.\n"
     "\n"
     "More in the manual page: man briq-req\n";
 
