@@ -6,7 +6,6 @@
 
 #include "host/terminal/paint_setting.hpp"
 #include "host/terminal/terminal_capabilities.hpp"
-#include "host/terminal/terminal_renderer.hpp"
 
 namespace briq {
 namespace {
@@ -69,20 +68,6 @@ TEST(TerminalCapabilities, DirectColourUnlessTheEntryRulesItOut) {
         const TerminalCapabilities caps = capabilitiesFrom("UTF-8", "truecolor", term);
         EXPECT_EQ(paintSettingFor(caps, {}).dialect.colours, form) << term;
     }
-}
-
-// The hand-back gives the cursor the shape the entry resets it to (Se): on xterm, whose
-// CSI 0 SP q is a blinking block, the steady block it starts with. Without Se, the
-// terminal's own (0); without Ss, no shape at all.
-TEST(TerminalCapabilities, TheHandBackResetsTheCursorShapeAsTheEntrySays) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"xterm-256color", "\x1b[m\x1b[2 q\x1b[?25h\x1b[?7h"},
-        {"tmux-256color", "\x1b[m\x1b[2 q\x1b[?25h"},
-        {"no-such-terminal", "\x1b[m\x1b[0 q\x1b[?25h\x1b[?7h"},
-        {"screen-256color", "\x1b[m\x1b[?25h"},
-    };
-    for (const auto& [term, sequence] : cases)
-        EXPECT_EQ(handBackSequenceFor(capabilitiesFrom("UTF-8", nullptr, term)), sequence) << term;
 }
 
 }  // namespace

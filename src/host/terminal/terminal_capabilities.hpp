@@ -21,7 +21,6 @@ struct TerminalWays {
     bool insertCharacter = true;   // ich1 or ich: CSI @
     bool cursorVisibility = true;  // civis and cnorm: CSI ?25 l/h
     bool cursorShape = true;       // Ss and Se: CSI n SP q
-    int ownCursorShape = 0;        // n of Se, the shape given back at the end; 0: the terminal's own
     bool autowrapControl = true;   // rmam and smam: CSI ?7 l/h
     bool autowraps = true;         // am: a glyph in the last column wraps (while autowrap is on)
     bool wrapWaits = false;        // xenl: that wrap waits for the next glyph

@@ -23,13 +23,9 @@ constexpr std::string_view kCursorHidden = "\x1b[?25l";
 constexpr std::string_view kCursorShown = "\x1b[?25h";
 constexpr std::string_view kUnderlineCursor = "\x1b[4 q";  // steady underline
 constexpr std::string_view kBlockCursor = "\x1b[2 q";      // steady block: nearest to a half block
+constexpr std::string_view kOwnCursorShape = "\x1b[0 q";
 constexpr std::string_view kColoursReset = "\x1b[m";  // the parameter 0 is the default
 constexpr char kBell = '\a';
-
-// The cursor's shape as the terminal started with it, as far as its entry says.
-std::string ownCursorShape(const TerminalCapabilities& capabilities) {
-    return "\x1b[" + std::to_string(capabilities.ownCursorShape) + " q";
-}
 
 }  // namespace
 
@@ -227,7 +223,7 @@ std::string TerminalRenderer::handBack(const TextScreen& screen, int bells) {
     out += painted;
     RowPainter(sent, out, state_->looks, setting).moveTo(visiblePlace(screen, size_));
     if (sent.pen != Pen{}) out += kColoursReset;
-    if (sent.shape != CursorLook::unknown) out += ownCursorShape(capabilities_);
+    if (sent.shape != CursorLook::unknown) out += kOwnCursorShape;
     if (sent.visibility != CursorVisibility::shown && capabilities_.cursorVisibility)
         out += kCursorShown;
     if (switchesAutowrapOff(capabilities_)) out += kAutowrapOn;
@@ -237,7 +233,7 @@ std::string TerminalRenderer::handBack(const TextScreen& screen, int bells) {
 
 std::string handBackSequenceFor(const TerminalCapabilities& capabilities) {
     std::string out(kColoursReset);
-    if (capabilities.cursorShape) out += ownCursorShape(capabilities);
+    if (capabilities.cursorShape) out += kOwnCursorShape;
     if (capabilities.cursorVisibility) out += kCursorShown;
     if (capabilities.autowrapControl) out += kAutowrapOn;
     return out;

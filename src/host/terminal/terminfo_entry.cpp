@@ -28,16 +28,6 @@ bool is(const char* name, std::string_view wanted) {
 
 bool flag(const char* name) { return tigetflag(name) > 0; }
 
-// Se as CSI n SP q: xterm's 0 is a blinking block, not the steady one it starts with, so
-// the shape the entry resets to is given back instead. Anything else: 0.
-int cursorShapeReset() {
-    const auto value = text("Se");
-    if (!value || !value->starts_with("\x1b[") || !value->ends_with(" q")) return 0;
-    const std::string_view digits = value->substr(2, value->size() - 4);
-    if (digits.size() != 1 || digits[0] < '0' || digits[0] > '6') return 0;
-    return digits[0] - '0';
-}
-
 }  // namespace
 
 std::optional<TerminfoEntry> lookUpTerminfo(const std::string& term) {
@@ -67,7 +57,6 @@ std::optional<TerminfoEntry> lookUpTerminfo(const std::string& term) {
     entry.ways.insertCharacter = has("ich1") || has("ich");
     entry.ways.cursorVisibility = has("civis") && has("cnorm");
     entry.ways.cursorShape = has("Ss");
-    entry.ways.ownCursorShape = cursorShapeReset();
     entry.ways.autowrapControl = has("smam") && has("rmam");
     entry.ways.autowraps = flag("am");
     entry.ways.wrapWaits = flag("xenl");
