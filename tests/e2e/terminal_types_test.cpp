@@ -241,7 +241,8 @@ INSTANTIATE_TEST_SUITE_P(Terms, TerminalTypes, ::testing::ValuesIn(kCases),
 
 // A terminal that cannot place the cursor gets nothing drawn: one line says why, and the
 // exit status is the one kept for it. A hard-copy entry (tty33) prints on paper; its entry
-// loads, unlike the ones curses refuses outright.
+// loads, unlike the ones curses refuses outright. vt52 and adm3a place the cursor, but not
+// with the ANSI sequences the page is drawn with.
 class TerminalTypesRefused : public ::testing::TestWithParam<std::pair<const char*, VtermEncoding>> {};
 
 TEST_P(TerminalTypesRefused, WithoutCursorAddressingNothingIsDrawn) {
@@ -261,7 +262,8 @@ TEST_P(TerminalTypesRefused, WithoutCursorAddressingNothingIsDrawn) {
 
 INSTANTIATE_TEST_SUITE_P(Entries, TerminalTypesRefused,
                          ::testing::Values(std::pair{"dumb", kUtf8}, std::pair{"glasstty", kUtf8},
-                                           std::pair{"tty33", kUtf8}, std::pair{"tty33", kCp437}),
+                                           std::pair{"tty33", kUtf8}, std::pair{"tty33", kCp437},
+                                           std::pair{"vt52", kUtf8}, std::pair{"adm3a", kCp437}),
                          [](const auto& info) {
                              return std::string(info.param.first) +
                                     (info.param.second == kUtf8 ? "_utf8" : "_cp437");

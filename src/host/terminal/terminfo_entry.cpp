@@ -42,8 +42,11 @@ std::optional<TerminfoEntry> lookUpTerminfo(const std::string& term) {
     TerminfoEntry entry;
     entry.names = ttytype;
     entry.colours = tigetnum("colors") > 0 ? tigetnum("colors") : -1;
-    // A hard-copy terminal prints on paper and cannot go back to a place on it.
-    entry.ways.cursorAddressing = has("cup") && !flag("hc");
+    // A hard-copy terminal prints on paper and cannot go back to a place on it. The page is
+    // drawn with ANSI sequences only: an entry that places the cursor some other way (vt52's
+    // ESC Y, adm3a's ESC =) would show them as text, so it counts as having no addressing.
+    const auto cup = text("cup");
+    entry.ways.cursorAddressing = cup && cup->starts_with("\x1b[") && !flag("hc");
     entry.ways.relativeMoves = has("cuu") && has("cud") && has("cuf") && has("cub");
     entry.ways.columnAddress = has("hpa");
     entry.ways.backspaceLeft = is("cub1", "\b");
