@@ -120,6 +120,30 @@ TEST(StopAndContinue, MidAnswerTheFormGoesOnWhereItWas) {
     EXPECT_TRUE(terminalGivenBack(session.run));
 }
 
+// A shell that waits only for a wrapper script of the job (`sh -c briq-req` as BBS software
+// starts doors) takes the terminal back once the wrapper stops, maybe before the program has
+// handed it back: the hand-back still completes, and `fg` brings the form back.
+TEST(StopAndContinue, AfterTheShellTookTheTerminalFirst) {
+    FormSession session({.upload = kUpload, .adjust = [](PtyOptions& o) { o.asShellJob = true; }});
+    ASSERT_TRUE(session.ask(1));
+    ASSERT_TRUE(session.typeEach("Mi"));
+    session.run.shellTakesTerminal(true);
+    session.run.settle(milliseconds(20));
+    session.run.sendSignal(SIGTSTP);
+    ASSERT_TRUE(session.run.waitUntil([&] { return session.run.stopped(); })) << "never stopped";
+    session.run.settle(milliseconds(50));
+    EXPECT_TRUE(terminalGivenBack(session.run));
+
+    session.run.shellTakesTerminal(false);
+    session.run.settle(milliseconds(20));
+    session.run.sendSignal(SIGCONT);
+    ASSERT_TRUE(session.shown()) << "not repainted after the stop";
+    ASSERT_TRUE(session.typeEach("ra"));
+    session.enter();
+    finishTheForm(session, 2);
+    EXPECT_TRUE(terminalGivenBack(session.run));
+}
+
 // A window too small for the page shows one centred line instead, and nothing of the page;
 // once it is big enough the page is painted whole and the form goes on where it was.
 TEST(SmallWindow, ShowsTheNoticeUntilTheFormFitsAgain) {

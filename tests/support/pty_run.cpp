@@ -117,6 +117,10 @@ std::string programForAnyone(const std::string& program) {
 // In the child, as a job-control shell runs a command: the command in a process group of
 // its own, made the terminal's foreground group before it starts; this process waits for
 // it (through its stops) and ends as it ended, as a shell reports it. Returns in the job.
+// The shell job's terminal and job, for the leader's signal handlers.
+int shellTerminal = -1;
+pid_t shellJob = -1;
+
 void runAsShellJob(int tellPid, int terminal) {
     int ready[2];
     if (::pipe(ready) != 0) failInChild("pipe");
@@ -133,11 +137,24 @@ void runAsShellJob(int tellPid, int terminal) {
     ::setpgid(job, job);
     ::signal(SIGTTOU, SIG_IGN);
     ::tcsetpgrp(terminal, job);
+    // SIGUSR1: the shell takes the terminal back, as after a job's stop; SIGUSR2: gives it
+    // to the job again, as `fg` does.
+    shellTerminal = terminal;
+    shellJob = job;
+    struct sigaction foreground{};
+    foreground.sa_handler = [](int number) {
+        ::tcsetpgrp(shellTerminal, number == SIGUSR1 ? ::getpgrp() : shellJob);
+    };
+    sigemptyset(&foreground.sa_mask);
+    ::sigaction(SIGUSR1, &foreground, nullptr);
+    ::sigaction(SIGUSR2, &foreground, nullptr);
     (void)!::write(tellPid, &job, sizeof job);
     (void)!::write(ready[1], "", 1);
     for (;;) {
         int raw = 0;
-        if (::waitpid(job, &raw, WUNTRACED) != job) ::_exit(127);
+        const pid_t waited = ::waitpid(job, &raw, WUNTRACED);
+        if (waited < 0 && errno == EINTR) continue;
+        if (waited != job) ::_exit(127);
         if (WIFEXITED(raw)) ::_exit(WEXITSTATUS(raw));
         if (WIFSIGNALED(raw)) ::_exit(128 + WTERMSIG(raw));
     }
@@ -459,6 +476,10 @@ bool PtyRun::endsUnread(milliseconds patience) {
 
 void PtyRun::sendSignal(int number) {
     if (running()) ::kill(programPid_, number);
+}
+
+void PtyRun::shellTakesTerminal(bool taken) {
+    if (running() && programPid_ != pid_) ::kill(pid_, taken ? SIGUSR1 : SIGUSR2);
 }
 
 bool PtyRun::stopped() const {

@@ -95,6 +95,9 @@ public:
     bool running() const { return pid_ > 0 && !exited_; }
     void sendSignal(int number);  // to the program itself, under a shell job too
     bool stopped() const;         // the program is stopped (by SIGTSTP, say)
+    // Under a shell job: the shell takes the terminal into its own foreground, or gives it
+    // back to the job.
+    void shellTakesTerminal(bool taken);
     // Every byte sent to the other controlling terminal (ControllingTerminal::another).
     std::string otherTerminalReceived();
     void hangUp();  // closes our end of the terminal, as a dropped line does

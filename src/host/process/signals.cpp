@@ -107,7 +107,15 @@ void onContinue(int) {
 
 void onStop(int) {
     const int saved = errno;
+    // A shell that waits only for a wrapper script of this job takes the terminal back as
+    // soon as the wrapper stops, maybe before this hand-back: SIGTTOU then must not stop it
+    // half-way, as `fg` would continue it straight into a second stop that no shell sees.
+    sigset_t ttou;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    ::sigprocmask(SIG_BLOCK, &ttou, nullptr);
     if (TerminalModes* modes = state.modes.load()) modes->handBackForStop();
+    ::sigprocmask(SIG_UNBLOCK, &ttou, nullptr);
     // Stop for real: the default action, unblocked just long enough to take effect.
     ::signal(SIGTSTP, SIG_DFL);
     sigset_t only;
