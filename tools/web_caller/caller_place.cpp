@@ -12,7 +12,11 @@ bool takePlace(const std::string& run, int callers, CallerPlace& place) {
     if (places < 0) return false;
     place = {};
     bool opened = true;
-    for (int number = 1; number <= callers && opened; ++number) {
+    // From a place of the process's own, so that with most places held a caller tries half
+    // of them on average, not all.
+    const int first = static_cast<int>(getpid() % callers);
+    for (int tried = 0; tried < callers && opened; ++tried) {
+        const int number = (first + tried) % callers + 1;
         const int lock = openat(places, std::to_string(number).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
         opened = lock >= 0;
         if (opened && flock(lock, LOCK_EX | LOCK_NB) == 0) {

@@ -1,6 +1,6 @@
 #pragma once
-// A place among the callers: the first place file of RUN/places that no other caller holds a
-// lock on, tried in this process (no process per place), so the last caller pays little more
+// A place among the callers: a place file of RUN/places that no other caller holds a lock
+// on, tried in this process (no process per place), so the last caller pays little more
 // than the first.
 
 #include <string>

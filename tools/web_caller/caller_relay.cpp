@@ -42,6 +42,8 @@ public:
             waitOnce();
         }
         flushOutput();
+        // What follows (the end marker) is written as a plain blocking write again.
+        fcntl(STDOUT_FILENO, F_SETFL, fcntl(STDOUT_FILENO, F_GETFL) & ~O_NONBLOCK);
         while (keeperRunning_) {
             if (signalFlags.hungUp) callerGone();
             reapKeeper();

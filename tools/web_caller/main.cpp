@@ -36,7 +36,7 @@ void say(std::string_view text) {
 
 int main(int argc, char** argv) {
     saveStartingSignals();
-    if (argc != 4) {
+    if (argc != 4 || std::atoi(argv[2]) < 1) {
         say("usage: briq-req-web-caller RUN_DIR CALLERS KEPT_DIR\n");
         return 2;
     }
