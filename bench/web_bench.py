@@ -219,10 +219,19 @@ def run_round(source, build, callers, scratch, floor):
 
 
 def children_of(pid):
-    try:
-        return Path(f"/proc/{pid}/task/{pid}/children").read_text().split()
-    except OSError:
-        return []
+    """Every child of `pid`, whichever of its threads started it (websocketd's are many, and
+    a thread's children file lists only its own)."""
+    found = []
+    for proc in Path("/proc").iterdir():
+        if not proc.name.isdigit():
+            continue
+        try:
+            stat = (proc / "stat").read_text()
+        except OSError:
+            continue
+        if int(stat[stat.rindex(")") + 2:].split()[1]) == pid:
+            found.append(proc.name)
+    return found
 
 
 def place_cost(build, scratch, callers):
