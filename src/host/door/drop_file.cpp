@@ -19,12 +19,6 @@ std::string_view trimBlanks(std::string_view text) {
     return text;
 }
 
-std::string upper(std::string_view text) {
-    std::string folded;
-    for (char c : text) folded += ascii::toUpper(c);
-    return folded;
-}
-
 std::vector<std::string_view> splitLines(std::string_view content) {
     // DOS editors end a file with Ctrl-Z; BBS software on DOS kept the habit.
     if (!content.empty() && content.back() == '\x1a') content.remove_suffix(1);
@@ -138,7 +132,7 @@ DropFileResult parseDoorSys(std::string_view content) {
                            ? std::min(in.number(kSeconds, "seconds left"), kLongestMinutes * 60)
                            : in.minutes(kMinutes);
     in.needTime(secondsGiven ? kSeconds : kMinutes, file.secondsLeft);
-    const std::string graphics = upper(in.text(kGraphics));
+    const std::string graphics = ascii::upperCase(in.text(kGraphics));
     if (!in.failed() && graphics != "GR" && graphics != "NG" && graphics != "7E")
         in.fail(kGraphics, "'" + graphics + "' is not a graphics mode (GR, NG or 7E)");
     file.ansi = graphics == "GR";
@@ -187,7 +181,7 @@ DropFileResult parseDoor32(std::string_view content) {
 }
 
 bool startsWithUpper(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && upper(text.substr(0, prefix.size())) == prefix;
+    return text.size() >= prefix.size() && ascii::upperCase(text.substr(0, prefix.size())) == prefix;
 }
 
 }  // namespace
@@ -202,7 +196,7 @@ std::string_view formatName(DropFileFormat format) {
 }
 
 std::optional<DropFileFormat> dropFileFormatOfName(std::string_view fileName) {
-    const std::string name = upper(fileName);
+    const std::string name = ascii::upperCase(fileName);
     if (name == "DOOR.SYS") return DropFileFormat::doorSys;
     if (name == "DOOR32.SYS") return DropFileFormat::door32Sys;
     if (name.starts_with("DORINFO") && name.ends_with(".DEF")) return DropFileFormat::dorinfoDef;
@@ -218,7 +212,7 @@ DropFileFormat dropFileFormatOfContent(std::string_view content) {
 }
 
 long dorinfoNodeOfName(std::string_view fileName) {
-    const std::string name = upper(fileName);
+    const std::string name = ascii::upperCase(fileName);
     constexpr std::string_view kHead = "DORINFO", kTail = ".DEF";
     if (!name.starts_with(kHead) || !name.ends_with(kTail)) return 1;
     const std::string_view digits =
