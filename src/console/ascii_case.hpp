@@ -1,6 +1,6 @@
 #pragma once
-// Letter case of ASCII only. Names and keys are compared and spelled the same whatever the
-// locale, and bytes from 0x80 up (code page 437 or UTF-8) are never changed.
+// Letter case and blanks of ASCII only. Names and keys are compared and spelled the same
+// whatever the locale, and bytes from 0x80 up (code page 437 or UTF-8) are never changed.
 
 #include <string>
 #include <string_view>
@@ -15,5 +15,8 @@ std::string lowerCase(std::string_view text);
 
 // The same text but for the case of ASCII letters.
 bool equalAnyCase(std::string_view a, std::string_view b);
+
+// The text without the blanks and tabs around it, as the files people edit by hand are read.
+std::string_view trimBlanks(std::string_view text);
 
 }  // namespace briq::ascii

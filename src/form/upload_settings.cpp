@@ -46,15 +46,6 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // Longer keys, or keys with unprintable bytes, are not echoed in an error line.
 constexpr std::size_t kLongestEchoedKey = 40;
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view trimBlanks(std::string_view text) {
-    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
-
 std::optional<std::size_t> keyIndex(std::string_view key) {
     for (std::size_t i = 0; i < kKeyCount; ++i)
         if (ascii::equalAnyCase(key, kKeys[i].name)) return i;
@@ -136,12 +127,12 @@ bool Parser::fail(std::size_t number, std::string_view what, std::string_view qu
 bool Parser::takeLine(std::size_t number, std::string_view line) {
     if (line.find('\0') != std::string_view::npos)
         return fail(number, "holds a NUL byte (the file must be plain text)");
-    std::string_view text = trimBlanks(line);
+    std::string_view text = ascii::trimBlanks(line);
     if (text.empty() || text.front() == '#' || text.front() == ';') return true;
     std::size_t equals = text.find('=');
     if (equals == std::string_view::npos)
         return fail(number, "expected 'key = value', a comment (# or ;) or a blank line");
-    std::string_view key = trimBlanks(text.substr(0, equals));
+    std::string_view key = ascii::trimBlanks(text.substr(0, equals));
     if (key.empty()) return fail(number, "no key before '='");
     std::optional<std::size_t> index = keyIndex(key);
     if (!index) {
@@ -154,7 +145,7 @@ bool Parser::takeLine(std::size_t number, std::string_view line) {
         return fail(number, "key", kKeys[*index].name,
                     " given twice (first on line " + std::to_string(found.line) + ")");
     }
-    found = {number, trimBlanks(text.substr(equals + 1))};
+    found = {number, ascii::trimBlanks(text.substr(equals + 1))};
     if (kKeys[*index].kind == ValueKind::minutes) {
         idleMinutes_ = positiveMinutes(found.text);
         if (!idleMinutes_)

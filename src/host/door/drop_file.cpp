@@ -13,12 +13,6 @@ namespace {
 // Beyond any call's time, and far inside the range of the seconds it becomes.
 constexpr long long kLongestMinutes = 100'000'000;
 
-std::string_view trimBlanks(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
 std::vector<std::string_view> splitLines(std::string_view content) {
     // DOS editors end a file with Ctrl-Z; BBS software on DOS kept the habit.
     if (!content.empty() && content.back() == '\x1a') content.remove_suffix(1);
@@ -89,7 +83,7 @@ public:
     }
 
     bool has(std::size_t line) const { return line <= lines_.size(); }
-    std::string_view raw(std::size_t line) const { return trimBlanks(lines_[line - 1]); }
+    std::string_view raw(std::size_t line) const { return ascii::trimBlanks(lines_[line - 1]); }
 
     void fail(std::size_t line, std::string what) {
         if (failed()) return;
@@ -205,7 +199,7 @@ std::optional<DropFileFormat> dropFileFormatOfName(std::string_view fileName) {
 
 DropFileFormat dropFileFormatOfContent(std::string_view content) {
     const std::vector<std::string_view> lines = splitLines(content);
-    const std::string_view first = lines.empty() ? std::string_view() : trimBlanks(lines.front());
+    const std::string_view first = lines.empty() ? std::string_view() : ascii::trimBlanks(lines.front());
     if (startsWithUpper(first, "COM")) return DropFileFormat::doorSys;
     if (first.size() == 1 && first[0] >= '0' && first[0] <= '9') return DropFileFormat::door32Sys;
     return DropFileFormat::dorinfoDef;
