@@ -8,21 +8,16 @@
 namespace briq::inbox {
 
 int runList(const InboxContext& context) {
-    std::string fault;
-    const std::optional<RequestFilter> filter = filterOf(context.line, fault);
-    const std::optional<ListFormat> format = formatOf(context.line, fault);
-    if (!filter || !format) {
-        complain(fault);
-        return 2;
-    }
+    const std::optional<ListChoice> choice = listChoiceOf(context.line);
+    if (!choice) return 2;
     const ArchiveListing listing = listArchive(context.folder);
     if (!listing.fault.empty()) {
         complain(context.folderPath + ": cannot be read (" + listing.fault + ")");
         return 1;
     }
     StandardOutput out;
-    out.text() = listHeader(*format);
-    formatRequests(context.folder, listing.requests, *filter, *format, [&out](const std::string& line) {
+    out.text() = listHeader(choice->format);
+    formatRequests(context.folder, listing.requests, choice->filter, choice->format, [&out](const std::string& line) {
         out.text() += line;
         out.flushWhenLarge();
     });

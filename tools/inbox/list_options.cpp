@@ -1,8 +1,13 @@
 #include "inbox/list_options.hpp"
 
+#include <string>
+
+#include "inbox/inbox_output.hpp"
 #include "inbox/local_time.hpp"
 
 namespace briq::inbox {
+
+namespace {
 
 std::optional<RequestFilter> filterOf(const InboxCommandLine& line, std::string& fault) {
     RequestFilter filter;
@@ -26,6 +31,19 @@ std::optional<ListFormat> formatOf(const InboxCommandLine& line, std::string& fa
     if (*format == "json") return ListFormat::json;
     fault = "--format is table, csv or json";
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<ListChoice> listChoiceOf(const InboxCommandLine& line) {
+    std::string fault;
+    const std::optional<RequestFilter> filter = filterOf(line, fault);
+    const std::optional<ListFormat> format = formatOf(line, fault);
+    if (!filter || !format) {
+        complain(fault);
+        return std::nullopt;
+    }
+    return ListChoice{*filter, *format};
 }
 
 }  // namespace briq::inbox

@@ -3,7 +3,6 @@
 // --format, shared by list and watch.
 
 #include <optional>
-#include <string>
 
 #include "inbox/inbox_command_line.hpp"
 #include "inbox/list_formats.hpp"
@@ -11,8 +10,14 @@
 
 namespace briq::inbox {
 
-// Nothing, with the fault, when a value is not one the option takes.
-std::optional<RequestFilter> filterOf(const InboxCommandLine& line, std::string& fault);
-std::optional<ListFormat> formatOf(const InboxCommandLine& line, std::string& fault);
+// Which requests to show, and how.
+struct ListChoice {
+    RequestFilter filter;
+    ListFormat format;
+};
+
+// Nothing, once the fault is told on standard error, when a value is not one its option
+// takes; when both --since and --format are wrong, --format's fault is the one told.
+std::optional<ListChoice> listChoiceOf(const InboxCommandLine& line);
 
 }  // namespace briq::inbox

@@ -158,14 +158,9 @@ int Watcher::run() {
 }  // namespace
 
 int runWatch(const InboxContext& context) {
-    std::string fault;
-    const std::optional<RequestFilter> filter = filterOf(context.line, fault);
-    const std::optional<ListFormat> format = formatOf(context.line, fault);
-    if (!filter || !format) {
-        complain(fault);
-        return 2;
-    }
-    return Watcher(context, *filter, *format).run();
+    const std::optional<ListChoice> choice = listChoiceOf(context.line);
+    if (!choice) return 2;
+    return Watcher(context, choice->filter, choice->format).run();
 }
 
 }  // namespace briq::inbox
