@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "host/files/read_limited.hpp"
 #include "host/process/owned_fd.hpp"
 
 namespace briq {
@@ -35,17 +36,10 @@ LoadedDropFile loadDropFile(const std::string& path) {
     struct stat info {};
     if (::fstat(file.get(), &info) != 0) return unreadable(path, errno);
     if (!S_ISREG(info.st_mode)) return {std::nullopt, path + ": not a regular file"};
-    std::string content(kLargestDropFile + 1, '\0');
-    std::size_t done = 0;
-    while (done < content.size()) {
-        const ssize_t n = ::read(file.get(), content.data() + done, content.size() - done);
-        if (n == 0) break;
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return unreadable(path, errno);
-        done += static_cast<std::size_t>(n);
-    }
-    if (done > kLargestDropFile) return {std::nullopt, path + ": too large for a drop file"};
-    content.resize(done);
+    std::string content;
+    if (const int error = readLimited(file.get(), kLargestDropFile, content))
+        return unreadable(path, error);
+    if (content.size() > kLargestDropFile) return {std::nullopt, path + ": too large for a drop file"};
 
     const std::string_view name = baseName(path);
     const DropFileFormat format =

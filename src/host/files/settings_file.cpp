@@ -6,9 +6,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <optional>
 
 #include "host/files/name_any_case.hpp"
+#include "host/files/read_limited.hpp"
 #include "host/process/owned_fd.hpp"
 
 namespace briq {
@@ -17,30 +17,6 @@ namespace {
 
 std::string unreadable(const std::string& path, int error) {
     return path + ": cannot be read (" + std::strerror(error) + ")";
-}
-
-// The file's bytes, or the error line. Reads one byte past the limit to see a larger file
-// without trusting its size (it may grow, or be a special file).
-std::optional<std::string> readLimited(int fd, const std::string& path, std::string& error) {
-    std::string content(kLargestSettingsFile + 1, '\0');
-    std::size_t done = 0;
-    while (done < content.size()) {
-        ssize_t n = ::read(fd, content.data() + done, content.size() - done);
-        if (n == 0) break;
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            error = unreadable(path, errno);
-            return std::nullopt;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (done > kLargestSettingsFile) {
-        error = path + ": too large (more than " + std::to_string(kLargestSettingsFile) +
-                " bytes)";
-        return std::nullopt;
-    }
-    content.resize(done);
-    return content;
 }
 
 }  // namespace
@@ -56,10 +32,14 @@ UploadSettingsResult loadUploadSettings(const std::string& directory) {
     struct stat info;
     if (::fstat(file.get(), &info) != 0) return {UploadSettings{}, unreadable(path, errno)};
     if (!S_ISREG(info.st_mode)) return {UploadSettings{}, path + ": not a regular file"};
-    std::string error;
-    std::optional<std::string> content = readLimited(file.get(), path, error);
-    if (!content) return {UploadSettings{}, error};
-    return parseUploadSettings(*content, path);
+    std::string content;
+    if (const int error = readLimited(file.get(), kLargestSettingsFile, content))
+        return {UploadSettings{}, unreadable(path, error)};
+    if (content.size() > kLargestSettingsFile) {
+        return {UploadSettings{}, path + ": too large (more than " +
+                                      std::to_string(kLargestSettingsFile) + " bytes)"};
+    }
+    return parseUploadSettings(content, path);
 }
 
 }  // namespace briq
