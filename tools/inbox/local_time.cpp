@@ -12,13 +12,8 @@ std::optional<std::tm> readDateTime(std::string_view text, std::string_view& res
     std::size_t at = 0;
     auto number = [&](std::size_t digits) -> int {
         if (at + digits > text.size()) return -1;
-        int value = 0;
-        for (std::size_t i = 0; i < digits; ++i) {
-            const char c = text[at + i];
-            if (c < '0' || c > '9') return -1;
-            value = value * 10 + (c - '0');
-        }
-        at += digits;
+        const int value = static_cast<int>(digitsAt(text, at, digits));
+        if (value >= 0) at += digits;
         return value;
     };
     auto separator = [&](std::string_view allowed) {
@@ -98,6 +93,15 @@ std::optional<std::time_t> parseLocalDate(std::string_view text) {
     const std::time_t when = std::mktime(&*time);
     if (when == static_cast<std::time_t>(-1)) return std::nullopt;
     return when;
+}
+
+long digitsAt(std::string_view text, std::size_t at, std::size_t count) {
+    long value = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+        if (text[i] < '0' || text[i] > '9') return -1;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
 }
 
 }  // namespace briq::inbox

@@ -1,6 +1,7 @@
 #pragma once
 // Times as the inbox shows and keeps them: shown in the local time zone (TZ), kept in UTC.
 
+#include <cstddef>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -21,5 +22,9 @@ std::optional<std::time_t> parseUtcStamp(std::string_view text);
 // A local date, or date and time, as people write them: 2026-12-24, 2026-12-24 09:30,
 // 2026-12-24T09:30:15.
 std::optional<std::time_t> parseLocalDate(std::string_view text);
+
+// The number written by `count` digits at `at` of `text`, which holds them; -1 when one of
+// them is not a digit. For the fixed-width fields of the times above and of the copies' names.
+long digitsAt(std::string_view text, std::size_t at, std::size_t count);
 
 }  // namespace briq::inbox

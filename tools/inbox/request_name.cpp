@@ -1,22 +1,13 @@
 #include "inbox/request_name.hpp"
 
 #include "console/ascii_case.hpp"
+#include "inbox/local_time.hpp"
 
 namespace briq::inbox {
 
 namespace {
 
 constexpr std::string_view kRequestEnding = ".REQ";
-
-// The number written by `count` digits at `at`, or -1 when one of them is not a digit.
-long digitsAt(std::string_view text, std::size_t at, std::size_t count) {
-    long value = 0;
-    for (std::size_t i = at; i < at + count; ++i) {
-        if (text[i] < '0' || text[i] > '9') return -1;
-        value = value * 10 + (text[i] - '0');
-    }
-    return value;
-}
 
 bool isLeapYear(long year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
