@@ -7,7 +7,6 @@
 // one process's median by a tenth either way, so each is run as several processes and the
 // times of all of them count.
 
-#include <sched.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -116,16 +115,6 @@ int round(int keys, std::optional<int> cpu) {
 int main() {
     const int keys = static_cast<int>(numberFromEnvironment("BRIQ_BENCH_KEYS", 300));
     int failures = round(keys, std::nullopt);
-    // The last CPU this process may use, unless BRIQ_BENCH_CPU names one: the first is where
-    // the kernel tends to handle its interrupts and work items, which would be timed too.
-    cpu_set_t mine;
-    CPU_ZERO(&mine);
-    int cpu = 0;
-    if (::sched_getaffinity(0, sizeof mine, &mine) == 0)
-        for (int c = 0; c < CPU_SETSIZE; ++c)
-            if (CPU_ISSET(c, &mine)) cpu = c;
-    if (std::getenv("BRIQ_BENCH_CPU") != nullptr)
-        cpu = static_cast<int>(numberFromEnvironment("BRIQ_BENCH_CPU", cpu));
-    failures += round(keys, cpu);
+    failures += round(keys, benchCpu());
     return failures > 0 ? 1 : 0;
 }

@@ -221,6 +221,16 @@ bool pinToCpu(int cpu) {
     return ::sched_setaffinity(0, sizeof set, &set) == 0;
 }
 
+int benchCpu() {
+    cpu_set_t mine;
+    CPU_ZERO(&mine);
+    int cpu = 0;
+    if (::sched_getaffinity(0, sizeof mine, &mine) == 0)
+        for (int c = 0; c < CPU_SETSIZE; ++c)
+            if (CPU_ISSET(c, &mine)) cpu = c;
+    return static_cast<int>(numberFromEnvironment("BRIQ_BENCH_CPU", cpu));
+}
+
 std::vector<std::string> programEnvironment(bool utf8, bool trueColour) {
     std::vector<std::string> env{utf8 ? "LC_ALL=C.UTF-8" : "LC_ALL=C",
                                  std::string("TERM=") + terminalFor(utf8),

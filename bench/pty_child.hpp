@@ -81,6 +81,11 @@ long cpuTicks(pid_t pid);
 // Runs the calling thread (and what it starts from now on) on one CPU.
 bool pinToCpu(int cpu);
 
+// The CPU a benchmark's rounds run on: the last this process may use, unless BRIQ_BENCH_CPU
+// names one. The first is where the kernel tends to handle its interrupts and work items,
+// which would be timed too.
+int benchCpu();
+
 // A fresh directory holding the shipped picture; removed by the destructor.
 class PictureDirectory {
 public:

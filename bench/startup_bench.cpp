@@ -7,7 +7,6 @@
 // BRIQ_BENCH_STARTUP_ROUNDS and BRIQ_BENCH_REDIRECTED_RUNS change the counts.
 
 #include <fcntl.h>
-#include <sched.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -136,17 +135,6 @@ bool writeFormsPicture(bool utf8, const std::string& path) {
     if (!run.waitForText("Choose the artist")) return false;
     run.settle(milliseconds(100));
     return writePicture(pictureOfTerminal(run.terminal(), !utf8), path);
-}
-
-// The CPU the rounds run on: the last this process may use, or BRIQ_BENCH_CPU.
-int benchCpu() {
-    cpu_set_t mine;
-    CPU_ZERO(&mine);
-    int cpu = 0;
-    if (::sched_getaffinity(0, sizeof mine, &mine) == 0)
-        for (int c = 0; c < CPU_SETSIZE; ++c)
-            if (CPU_ISSET(c, &mine)) cpu = c;
-    return static_cast<int>(numberFromEnvironment("BRIQ_BENCH_CPU", cpu));
 }
 
 int startUp(bool utf8, const std::string& scratch, int rounds, int cpu) {

@@ -65,15 +65,6 @@ std::string contentOf(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// The archive's files, sorted by name.
-std::vector<fs::path> archived(const std::string& folder) {
-    std::vector<fs::path> files;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folder, error)) files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
 // Starts one run per folder, types each its answers and lets them all reach the request
 // file at once.
 std::vector<std::unique_ptr<PipedRun>> startTogether(const std::vector<std::string>& folders) {
@@ -128,7 +119,7 @@ TEST(RequestArchive, SequentialRunsLeaveOneWholeCopyEachInTheirOrder) {
         ASSERT_EQ(run.waitForExit(), 0) << run.standardError();
         EXPECT_EQ(run.standardError(), "");
     }
-    const std::vector<fs::path> files = archived(folder.file("requests"));
+    const std::vector<fs::path> files = entriesByName(folder.file("requests"));
     ASSERT_EQ(files.size(), 3u);  // nothing else: no temporary file is left
     for (int n = 0; n < 3; ++n) {
         EXPECT_EQ(files[static_cast<std::size_t>(n)].extension(), ".REQ");
@@ -154,7 +145,7 @@ TEST(RequestArchive, NodesSharingOneArchiveEachLeaveTheirCopy) {
         EXPECT_EQ(contentOf(nodes[n] + "/" + kRequest), requestBytes(answersOfRun(static_cast<int>(n))));
     }
     std::set<std::string> stored;
-    const std::vector<fs::path> files = archived(archive);
+    const std::vector<fs::path> files = entriesByName(archive);
     for (const fs::path& file : files) stored.insert(contentOf(file));
     EXPECT_EQ(files.size(), runs.size());
     EXPECT_EQ(stored, expected);
@@ -205,7 +196,7 @@ TEST(RequestArchive, AFolderThatTakesNoCopyLeavesTheRequestAndFailsTheRun) {
         EXPECT_EQ(run.standardError(), "briq-req: archive folder " + c.archive + c.fault + kSuffix);
         EXPECT_EQ(folder.read(kRequest), requestBytes(answersOfRun(1)));
         if (c.refuses) {
-            EXPECT_TRUE(archived(folder.file(c.archive)).empty());
+            EXPECT_TRUE(entriesByName(folder.file(c.archive)).empty());
             acceptNewFiles(folder.file(c.archive));
         }
     }

@@ -105,14 +105,6 @@ PtyOptions sameMomentIn(const std::string& directory) {
                             "ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0"}};
 }
 
-std::vector<fs::path> archived(const std::string& folder) {
-    std::vector<fs::path> files;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folder, error)) files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
 struct LossCase {
     const char* name;
     // Sets the folder up and the run's options; empty, or why the fault cannot be made here.
@@ -241,7 +233,7 @@ const LossCase kCases[] = {
      [](const ScratchDirectory& folder) {
          // By name: "-1-2.REQ" sorts before "-1.REQ".
          std::vector<std::string> copies;
-         for (const fs::path& copy : archived(folder.file("requests")))
+         for (const fs::path& copy : entriesByName(folder.file("requests")))
              copies.push_back(copy.filename());
          ASSERT_EQ(copies.size(), 2u);
          const std::string first = copies[1];

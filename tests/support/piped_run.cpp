@@ -12,25 +12,11 @@
 #include <thread>
 #include <vector>
 
+#include "support/child_process.hpp"
+
 extern char** environ;
 
 namespace briq::testing {
-
-namespace {
-
-[[noreturn]] void failInChild(const char* what) {
-    const std::string message = std::string("piped_run: ") + what + ": " + std::strerror(errno) + "\n";
-    (void)!::write(STDERR_FILENO, message.data(), message.size());
-    ::_exit(127);
-}
-
-int statusOf(int raw) {
-    if (WIFEXITED(raw)) return WEXITSTATUS(raw);
-    if (WIFSIGNALED(raw)) return 128 + WTERMSIG(raw);
-    return -1;
-}
-
-}  // namespace
 
 PipedRun::PipedRun(const std::string& program, const std::string& directory, Output output)
     : PipedRun(program, directory, Options{.arguments = {}, .inheritedFd = -1, .output = output}) {}
@@ -59,15 +45,15 @@ PipedRun::PipedRun(const std::string& program, const std::string& directory, Opt
     if (pid_ == 0) {
         ::setsid();  // no controlling terminal: nowhere to draw the page
         if (::dup2(in[0], STDIN_FILENO) < 0 || ::dup2(err[1], STDERR_FILENO) < 0)
-            failInChild("dup2");
+            failInChild("piped_run", "dup2");
         const int null = out[1] >= 0 ? out[1] : ::open("/dev/null", O_WRONLY);
-        if (null < 0 || ::dup2(null, STDOUT_FILENO) < 0) failInChild("standard output");
+        if (null < 0 || ::dup2(null, STDOUT_FILENO) < 0) failInChild("piped_run", "standard output");
         // The socket passed on must survive the exec.
         if (options.inheritedFd >= 0 && ::fcntl(options.inheritedFd, F_SETFD, 0) != 0)
-            failInChild("inherited descriptor");
-        if (::chdir(directory.c_str()) != 0) failInChild("chdir");
+            failInChild("piped_run", "inherited descriptor");
+        if (::chdir(directory.c_str()) != 0) failInChild("piped_run", "chdir");
         ::execve(argv[0], argv.data(), envp.data());
-        failInChild("execve");
+        failInChild("piped_run", "execve");
     }
     ::close(in[0]);
     ::close(err[1]);

@@ -11,21 +11,11 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/child_process.hpp"
+
 namespace briq::testing {
 
 namespace {
-
-[[noreturn]] void failInChild(const char* what) {
-    const std::string message = std::string("program_run: ") + what + ": " + std::strerror(errno) + "\n";
-    (void)!::write(STDERR_FILENO, message.data(), message.size());
-    ::_exit(127);
-}
-
-int statusOf(int raw) {
-    if (WIFEXITED(raw)) return WEXITSTATUS(raw);
-    if (WIFSIGNALED(raw)) return 128 + WTERMSIG(raw);
-    return -1;
-}
 
 void readAll(int fd, std::string& into) {
     char buffer[65536];
@@ -54,11 +44,11 @@ ProgramRun::ProgramRun(const std::string& program, const std::vector<std::string
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
         const int null = ::open("/dev/null", O_RDONLY);
-        if (null < 0 || ::dup2(null, STDIN_FILENO) < 0) failInChild("/dev/null");
-        if (::dup2(out[1], STDOUT_FILENO) < 0 || ::dup2(err[1], STDERR_FILENO) < 0) failInChild("dup2");
-        if (::chdir(directory.c_str()) != 0) failInChild("chdir");
+        if (null < 0 || ::dup2(null, STDIN_FILENO) < 0) failInChild("program_run", "/dev/null");
+        if (::dup2(out[1], STDOUT_FILENO) < 0 || ::dup2(err[1], STDERR_FILENO) < 0) failInChild("program_run", "dup2");
+        if (::chdir(directory.c_str()) != 0) failInChild("program_run", "chdir");
         ::execve(argv[0], argv.data(), envp.data());
-        failInChild("execve");
+        failInChild("program_run", "execve");
     }
     ::close(out[1]);
     ::close(err[1]);

@@ -23,6 +23,7 @@
 #include <thread>
 
 #include "console/utf8.hpp"
+#include "support/child_process.hpp"
 
 namespace briq::testing {
 
@@ -56,12 +57,6 @@ std::vector<std::string> childEnvironment(const PtyOptions& options) {
         return entry.find('=') == std::string::npos;
     });
     return environment;
-}
-
-[[noreturn]] void failInChild(const char* what) {
-    std::string message = std::string("pty_run: ") + what + ": " + std::strerror(errno) + "\n";
-    (void)!::write(STDERR_FILENO, message.data(), message.size());
-    ::_exit(127);
 }
 
 // Whether the directories on the way to `path`, and the file itself, let anyone through.
@@ -123,9 +118,9 @@ pid_t shellJob = -1;
 
 void runAsShellJob(int tellPid, int terminal) {
     int ready[2];
-    if (::pipe(ready) != 0) failInChild("pipe");
+    if (::pipe(ready) != 0) failInChild("pty_run", "pipe");
     const pid_t job = ::fork();
-    if (job < 0) failInChild("fork");
+    if (job < 0) failInChild("pty_run", "fork");
     if (job == 0) {
         ::setpgid(0, 0);
         char go = 0;
@@ -158,12 +153,6 @@ void runAsShellJob(int tellPid, int terminal) {
         if (WIFEXITED(raw)) ::_exit(WEXITSTATUS(raw));
         if (WIFSIGNALED(raw)) ::_exit(128 + WTERMSIG(raw));
     }
-}
-
-int statusOf(int raw) {
-    if (WIFEXITED(raw)) return WEXITSTATUS(raw);
-    if (WIFSIGNALED(raw)) return 128 + WTERMSIG(raw);
-    return -1;
 }
 
 }  // namespace
@@ -223,7 +212,7 @@ PtyRun::PtyRun(std::string program, PtyOptions options)
                                                                                     : slave_;
         if (options.controlling != ControllingTerminal::none &&
             ::ioctl(controlling, TIOCSCTTY, 0) != 0)
-            failInChild("TIOCSCTTY");
+            failInChild("pty_run", "TIOCSCTTY");
         // A test's crash signals need no core files.
         const rlimit noCore{0, 0};
         ::setrlimit(RLIMIT_CORE, &noCore);
@@ -233,30 +222,30 @@ PtyRun::PtyRun(std::string program, PtyOptions options)
         if (options.standardInputPipe) input = inputEnds[0];
         if (!options.standardInputFile.empty()) {
             input = ::open(options.standardInputFile.c_str(), O_RDONLY);
-            if (input < 0) failInChild("standard input file");
+            if (input < 0) failInChild("pty_run", "standard input file");
         }
         int output = slave_;
         if (!options.standardOutputFile.empty()) {
             output = ::open(options.standardOutputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (output < 0) failInChild("standard output file");
+            if (output < 0) failInChild("pty_run", "standard output file");
         }
         ::dup2(input, STDIN_FILENO);
         ::dup2(output, STDOUT_FILENO);
         if (options.standardOutputClosed) ::close(STDOUT_FILENO);
         if (slave_ > STDERR_FILENO) ::close(slave_);
-        if (::chdir(options.directory.c_str()) != 0) failInChild("chdir");
+        if (::chdir(options.directory.c_str()) != 0) failInChild("pty_run", "chdir");
         if (options.openFileLimit > 0) {
             // Whatever the test runner leaked to us would count against the limit: the program
             // starts with standard input, output and error alone, as from a shell.
             ::close_range(3, ~0U, 0);
             const rlimit limit{static_cast<rlim_t>(options.openFileLimit),
                                static_cast<rlim_t>(options.openFileLimit)};
-            if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) failInChild("setrlimit");
+            if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) failInChild("pty_run", "setrlimit");
         }
         if (dropPrivileges) {
             if (::setgroups(0, nullptr) != 0 || ::setgid(nobodyGroup) != 0 ||
                 ::setuid(nobodyUser) != 0)
-                failInChild("dropping privileges");
+                failInChild("pty_run", "dropping privileges");
         }
         ::signal(SIGPIPE, SIG_DFL);
         ::signal(SIGINT, SIG_DFL);
@@ -273,7 +262,7 @@ PtyRun::PtyRun(std::string program, PtyOptions options)
         envp.push_back(nullptr);
         if (options.asShellJob) runAsShellJob(jobEnds[1], STDIN_FILENO);
         ::execve(argv[0], argv.data(), envp.data());
-        failInChild("execve");
+        failInChild("pty_run", "execve");
     }
     if (options.asShellJob) {
         ::close(jobEnds[1]);

@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -41,6 +42,14 @@ std::string ScratchDirectory::read(std::string_view name) const {
 bool ScratchDirectory::exists(std::string_view name) const {
     std::error_code ignored;
     return std::filesystem::exists(file(name), ignored);
+}
+
+std::vector<std::filesystem::path> entriesByName(const std::string& folder) {
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 }  // namespace briq::testing

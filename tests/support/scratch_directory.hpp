@@ -1,8 +1,10 @@
 #pragma once
 // A scratch folder for a test: made empty under the temp area, removed with what it holds.
 
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace briq::testing {
 
@@ -23,5 +25,8 @@ public:
 private:
     std::string path_;
 };
+
+// What `folder` holds, sorted by name; empty when it is missing.
+std::vector<std::filesystem::path> entriesByName(const std::string& folder);
 
 }  // namespace briq::testing

@@ -19,6 +19,15 @@ constexpr std::string_view formEnded = "\x1b]5379;ended\x07";
 constexpr std::string_view requestKept = "\r\n  The board received your request; the operator will look at it.\r\n";
 constexpr int closeWaitSeconds = 5;
 
+bool holdsRequest(const std::string& folder) {
+    struct stat request{};
+    return stat((folder + "/BRIQREQ.REQ").c_str(), &request) == 0 && request.st_size > 0;
+}
+
+std::string baseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+}  // namespace
+
 void say(int fd, std::string_view text) {
     while (!text.empty()) {
         const ssize_t written = write(fd, text.data(), text.size());
@@ -31,15 +40,6 @@ void say(int fd, std::string_view text) {
         text.remove_prefix(static_cast<size_t>(written));
     }
 }
-
-bool holdsRequest(const std::string& folder) {
-    struct stat request{};
-    return stat((folder + "/BRIQREQ.REQ").c_str(), &request) == 0 && request.st_size > 0;
-}
-
-std::string baseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
-
-}  // namespace
 
 int seeToFolder(const std::string& folder, const std::string& kept, int status) {
     if (status != 0 && holdsRequest(folder)) {

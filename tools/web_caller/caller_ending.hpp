@@ -2,8 +2,13 @@
 // What becomes of a caller once its form has ended.
 
 #include <string>
+#include <string_view>
 
 namespace web_caller {
+
+// All of `text` to `fd`, waiting a while for room when `fd` is non-blocking; what cannot be
+// written is dropped (the caller is gone).
+void say(int fd, std::string_view text);
 
 // The keeper's part, on the form's terminal, in the caller's folder: a request that the form
 // closed complete but could not store in the archive (its status is not 0, yet the request

@@ -140,7 +140,7 @@ private:
         int waited = 0;
         if (!keeperRunning_ || waitpid(session_.keeper, &waited, WNOHANG) != session_.keeper) return;
         keeperRunning_ = false;
-        status_ = WIFEXITED(waited) ? WEXITSTATUS(waited) : 128 + WTERMSIG(waited);
+        status_ = statusOf(waited);
     }
 
     bool lastOutputDone() const { return !keeperRunning_ && lastOutputTimedOut_; }

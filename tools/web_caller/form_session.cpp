@@ -36,12 +36,6 @@ namespace {
     _exit(127);
 }
 
-int statusOf(int waited) {
-    if (WIFEXITED(waited)) return WEXITSTATUS(waited);
-    if (WIFSIGNALED(waited)) return 128 + WTERMSIG(waited);
-    return 1;
-}
-
 // The hang-up as a modem line gives it: the terminal's whole process group.
 void hangUpGroup() { kill(-getpid(), SIGHUP); }
 
@@ -96,6 +90,12 @@ void hangUpGroup() { kill(-getpid(), SIGHUP); }
 }
 
 }  // namespace
+
+int statusOf(int waited) {
+    if (WIFEXITED(waited)) return WEXITSTATUS(waited);
+    if (WIFSIGNALED(waited)) return 128 + WTERMSIG(waited);
+    return 1;
+}
 
 bool startFormSession(const FormPlan& plan, FormSession& session) {
     const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);

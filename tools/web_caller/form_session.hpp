@@ -23,4 +23,7 @@ struct FormSession {
 // False when no terminal or process could be had.
 bool startFormSession(const FormPlan& plan, FormSession& session);
 
+// A status from waitpid as a shell gives it: the exit status, or 128 + the signal.
+int statusOf(int waited);
+
 }  // namespace web_caller

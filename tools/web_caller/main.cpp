@@ -10,7 +10,6 @@
 #include "caller_signals.hpp"
 #include "form_session.hpp"
 
-#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -23,21 +22,12 @@ namespace {
 constexpr std::string_view busy =
     "\r\n  The form is busy with other callers.\r\n  Please try again in a few minutes.\r\n";
 
-void say(std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = write(STDOUT_FILENO, text.data(), text.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;
-        text.remove_prefix(static_cast<size_t>(written));
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     saveStartingSignals();
     if (argc != 4 || std::atoi(argv[2]) < 1) {
-        say("usage: briq-req-web-caller RUN_DIR CALLERS KEPT_DIR\n");
+        say(STDOUT_FILENO, "usage: briq-req-web-caller RUN_DIR CALLERS KEPT_DIR\n");
         return 2;
     }
     const std::string run = argv[1], kept = argv[3];
@@ -51,7 +41,7 @@ int main(int argc, char** argv) {
     CallerPlace place;
     if (!takePlace(run, callers, place)) return 1;
     if (place.number == 0) {
-        say(busy);
+        say(STDOUT_FILENO, busy);
         return 0;
     }
     const std::string folder = makeCallerFolder(run);

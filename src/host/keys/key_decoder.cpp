@@ -45,9 +45,9 @@ bool KeyDecoder::timesPushOf(std::span<const std::uint8_t> bytes) const {
 }
 
 std::optional<KeyInput> KeyDecoder::next(std::chrono::milliseconds now) {
-    if (ready_.empty()) resolveExpired(now);
-    if (ready_.empty()) return std::nullopt;
-    KeyInput input = ready_.front();
+    const KeyInput* ready = peek(now);
+    if (ready == nullptr) return std::nullopt;
+    const KeyInput input = *ready;
     ready_.pop();
     return input;
 }

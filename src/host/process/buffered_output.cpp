@@ -10,12 +10,6 @@ namespace {
 // (a failure report's lines) reaches it.
 constexpr std::size_t kFlushAt = 64 * 1024;
 
-// A non-blocking standard output gets a moment per stalled write, as standard error does.
-bool givenAMoment(int fd, void*) {
-    constexpr int kPatienceMs = 250;
-    return writableWithin(fd, kPatienceMs);
-}
-
 }  // namespace
 
 void BufferedOutput::write(std::string_view bytes) {

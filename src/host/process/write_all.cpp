@@ -32,4 +32,9 @@ bool writableWithin(int fd, int milliseconds) noexcept {
     return ::poll(&out, 1, milliseconds) > 0;
 }
 
+bool givenAMoment(int fd, void*) noexcept {
+    constexpr int kPatienceMs = 250;
+    return writableWithin(fd, kPatienceMs);
+}
+
 }  // namespace briq

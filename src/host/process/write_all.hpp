@@ -33,4 +33,9 @@ inline int writeAll(int fd, std::span<const std::uint8_t> bytes, WhenFull whenFu
 // True when `fd` can take bytes within `milliseconds` (false too when poll fails).
 bool writableWithin(int fd, int milliseconds) noexcept;
 
+// The `whenFull` of standard output and standard error when they are non-blocking: a slow
+// write gets a moment (a quarter of a second), a terminal that nobody reads never holds the
+// run or its ending up.
+bool givenAMoment(int fd, void* context) noexcept;
+
 }  // namespace briq
