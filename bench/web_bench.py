@@ -3,7 +3,8 @@
 (briq-req-web), each a WebSocket client that waits for the first screen, types the sample
 answers, takes the closing screen, presses a key and waits for the socket to close. Beside it
 the floor: `script -qfec cat` on its own pseudo-terminal under the same websocketd, driven
-with the same answers (its echo stands for the screens). Reported: the time to the first screen (min/median/max), the CPU per caller (the
+with the same answers (its echo stands for the screens), in websocketd's binary mode as a raw
+byte stream needs; the service runs websocketd in its text mode, the form's output in base64. Reported: the time to the first screen (min/median/max), the CPU per caller (the
 service's processes, the WebSocket server included), how many sockets the form ended with a
 close frame, and the caller process's own start for the first caller and for the last (what
 choosing a place costs).
@@ -13,6 +14,7 @@ Each figure goes to the file named by BRIQ_BENCH_RESULTS too, as the C++ benchma
 
 import argparse
 import asyncio
+import base64
 import os
 import shutil
 import signal
@@ -109,7 +111,9 @@ class Caller:
 async def receive_until(ws, seen, text):
     while text not in seen[0]:
         data = await ws.recv()
-        seen[0] += data.decode("utf-8", "replace") if isinstance(data, bytes) else data
+        if isinstance(data, str):  # the form's output comes as base64 text messages
+            data = base64.b64decode(data)
+        seen[0] += data.decode("utf-8", "replace")
 
 
 async def form_caller(url, origin):
@@ -182,9 +186,17 @@ def stop(process):
             process.wait()
 
 
+def peak_memory_of(pid):
+    """A process's peak resident memory, in MiB."""
+    for line in Path(f"/proc/{pid}/status").read_text().splitlines():
+        if line.startswith("VmHWM:"):
+            return int(line.split()[1]) / 1024
+    return 0.0
+
+
 def run_round(source, build, callers, scratch, floor):
     """One round of `callers` callers at once: (callers' figures, CPU seconds of the service,
-    CPU seconds of websocketd alone)."""
+    CPU seconds of websocketd alone, websocketd's peak memory in MiB)."""
     port = free_port()
     url, origin = f"ws://127.0.0.1:{port}/form", f"http://127.0.0.1:{port}"
     log = open(scratch / "server.log", "ab")
@@ -212,10 +224,11 @@ def run_round(source, build, callers, scratch, floor):
             time.sleep(0.05)
         cpu = clock_ticks_of(server) - before
         own = clock_ticks_of(server, True) - own_before
+        memory = peak_memory_of(server)
     finally:
         stop(process)
         log.close()
-    return figures, cpu, own
+    return figures, cpu, own, memory
 
 
 def children_of(pid):
@@ -250,35 +263,70 @@ def place_cost(build, scratch, callers):
     stand_in.chmod(0o755)
     program = build / "briq-req-web-caller"
 
-    def start():
+    trace = scratch / "places.trace"
+
+    def start(traced=False):
         began = time.monotonic()
-        child = subprocess.Popen([str(program), str(run), str(callers), str(run / "kept")],
-                                 stdout=subprocess.PIPE, stdin=subprocess.PIPE,
+        command = [str(program), str(run), str(callers), str(run / "kept")]
+        if traced:  # its place locks counted, not timed
+            command = ["strace", "-e", "trace=fcntl", "-o", str(trace)] + command
+        child = subprocess.Popen(command, stdout=subprocess.PIPE, stdin=subprocess.PIPE,
                                  start_new_session=True)
-        while b"started" not in child.stdout.readline():
-            pass
+        # Its output comes as base64 lines, as the page gets it.
+        while True:
+            line = child.stdout.readline()
+            if not line:
+                raise RuntimeError("briq-req-web-caller ended before its form started")
+            if b"started" in base64.b64decode(line):
+                break
         return child, time.monotonic() - began
 
     def end(child):
-        os.killpg(child.pid, signal.SIGKILL)
-        child.wait()
+        # As websocketd ends a caller whose socket has closed: its input ends.
+        child.stdin.close()
+        try:
+            child.wait(10)
+        except subprocess.TimeoutExpired:
+            os.killpg(child.pid, signal.SIGKILL)
+            child.wait()
+        child.stdout.close()
+
+    def places_tried():
+        """How many place locks a caller's start tries (None without strace)."""
+        if shutil.which("strace") is None:
+            return None
+        end(start(traced=True)[0])
+        return trace.read_text().count("F_OFD_SETLK")
 
     held, first_times, last_times = [], [], []
+    tries = {}
     try:
         for _ in range(5):
             child, took = start()
             first_times.append(took)
             end(child)
+        tries["first"] = places_tried()
         for _ in range(callers - 1):
             held.append(start()[0])
         for _ in range(5):
             child, took = start()
             last_times.append(took)
             end(child)
+        tries["last"] = places_tried()
+        # A caller killed outright names no place to try next: with every other place held
+        # again, the one who comes after it searches.
+        held.append(start()[0])
+        victim = held.pop(len(held) // 2)
+        os.killpg(victim.pid, signal.SIGKILL)
+        victim.wait()
+        victim.stdin.close()
+        victim.stdout.close()
+        time.sleep(0.2)  # its keeper ends its form
+        tries["after a kill"] = places_tried()
     finally:
         for child in held:
             end(child)
-    return first_times, last_times
+    return first_times, last_times, tries
 
 
 def main():
@@ -296,25 +344,32 @@ def main():
     scratch = Path(tempfile.mkdtemp(prefix="briq-bench-web-"))
     os.chmod(scratch, 0o755)  # started as root, the service runs as nobody
     try:
-        first, last = place_cost(build, scratch, n)
+        first, last, tries = place_cost(build, scratch, n)
         report("web", "caller start: the first caller", spread([t * 1000 for t in first], "ms"))
         report("web", f"caller start: caller {n} of {n}", spread([t * 1000 for t in last], "ms"))
         ratio = statistics.median(last) / statistics.median(first)
         report("web", f"caller start: caller {n} / the first (medians)", f"{ratio:.2f} x",
                "<= 1.2 x", ratio <= 1.2)
+        if tries["first"] is not None:
+            report("web", f"places tried: the first caller / caller {n} of {n}",
+                   f"{tries['first']} / {tries['last']}", "the same", tries["first"] == tries["last"])
+            report("web", f"places tried: caller {n} after one was killed outright",
+                   str(tries["after a kill"]), f"<= {n}")
 
         form_times, floor_times, form_cpu, floor_cpu = [], [], [], []
-        form_server, floor_server = [], []
+        form_server, floor_server, form_memory, floor_memory = [], [], [], []
         ended, closed, faults = 0, 0, []
         for _ in range(args.rounds):  # in turn, so that the machine's moods fall on both
-            figures, cpu, own = run_round(source, build, n, scratch, floor=False)
+            figures, cpu, own, memory = run_round(source, build, n, scratch, floor=False)
+            form_memory.append(memory)
             form_times += [c.first_screen for c in figures if c.first_screen is not None]
             form_cpu.append(cpu / n)
             form_server.append(own / n)
             ended += sum(1 for c in figures if c.finished)
             closed += sum(1 for c in figures if c.finished and c.close_frame)
             faults += [c.fault for c in figures if c.fault]
-            figures, cpu, own = run_round(source, build, n, scratch, floor=True)
+            figures, cpu, own, memory = run_round(source, build, n, scratch, floor=True)
+            floor_memory.append(memory)
             floor_times += [c.first_screen for c in figures if c.first_screen is not None]
             floor_cpu.append(cpu / n)
             floor_server.append(own / n)
@@ -330,6 +385,8 @@ def main():
         report("web", "script -qfec cat: CPU per caller", spread([c * 1000 for c in floor_cpu], "ms"))
         report("web", "  of which websocketd's own, the form", spread([c * 1000 for c in form_server], "ms"))
         report("web", "  of which websocketd's own, the floor", spread([c * 1000 for c in floor_server], "ms"))
+        report("web", "websocketd's peak memory, the form", spread(form_memory, "MiB"))
+        report("web", "websocketd's peak memory, the floor", spread(floor_memory, "MiB"))
         if floor_cpu and min(floor_cpu) > 0:
             r = statistics.median(form_cpu) / statistics.median(floor_cpu)
             report("web", "the form / the floor, CPU per caller (medians)", f"{r:.2f} x", "<= 2 x", r <= 2)

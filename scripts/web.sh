@@ -84,6 +84,7 @@ fi
 # stay the starter's; only the callers' folders and their places belong to the service user.
 run=$(mktemp -d "${TMPDIR:-/tmp}/briq-req-web.XXXXXX")
 server=""
+in_memory=""
 stop() {
     trap - EXIT HUP INT TERM
     # websocketd leads its own process group, with each caller's process in it.
@@ -92,12 +93,30 @@ stop() {
         wait "$server" 2>/dev/null || true
     fi
     rm -rf "$run"
+    [ -z "$in_memory" ] || rm -rf "$in_memory"
 }
 trap stop EXIT
 trap 'exit 0' HUP INT TERM
 
 chmod 711 "$run"
-mkdir "$run/app" "$run/callers" "$run/places"
+mkdir "$run/app"
+# The callers' folders and places are kept in memory where a tmpfs is at hand (systemd's
+# runtime folder, else /dev/shm): each folder holds a few small files for one call, and a
+# request closed complete is in the archive folder before its folder goes. On a disk file
+# system, hundreds of callers making and removing files at once queue on its locks.
+memory_base=${RUNTIME_DIRECTORY:-}
+if [ -z "$memory_base" ] && [ "$(stat -f -c %T /dev/shm 2>/dev/null)" = tmpfs ] && [ -w /dev/shm ]; then
+    memory_base=/dev/shm
+fi
+if [ -n "$memory_base" ] && in_memory=$(mktemp -d "$memory_base/briq-req-web.XXXXXX" 2>/dev/null); then
+    chmod 711 "$in_memory"
+    mkdir "$in_memory/callers" "$in_memory/places"
+    ln -s "$in_memory/callers" "$run/callers"
+    ln -s "$in_memory/places" "$run/places"
+else
+    in_memory=""
+    mkdir "$run/callers" "$run/places"
+fi
 # The page's font is a link to the system's: its copy is the one file that is served.
 cp -RL "$site" "$run/site"
 cp "$program" "$run/app/briq-req"
@@ -138,8 +157,10 @@ echo "Callers whose idle limit passes ($idle minutes) are let go; hosts served: 
 # --sameorigin: a page from elsewhere cannot open the form; --origin: nor one of the page's
 # own that was asked for by a name the service was not started for. --maxforks leaves room
 # for the callers over the limit to be told that the form is busy (past it, the page says so).
+# Text mode, not --binary: websocketd reads a binary caller through a 10 MB buffer of its own,
+# a text one line by line (the caller writes each burst as one line of base64).
 # shellcheck disable=SC2086
-env --default-signal=INT,QUIT setsid $as_service websocketd --binary \
+env --default-signal=INT,QUIT setsid $as_service websocketd \
     --address="$address" --port="$port" --staticdir="$run/site" --sameorigin \
     --origin="$origins" --maxforks=$((callers + 8)) --passenv=PATH -- \
     "$run/app/briq-req-web-caller" "$run" "$callers" "$kept" &

@@ -1,7 +1,9 @@
 'use strict';
-// The caller's terminal: 80x25 in the colour text palette, talking to the form over a binary
-// WebSocket. Bytes from the form are the terminal's output as they come (UTF-8 split across
-// messages is fine: xterm.js decodes a byte stream); keys go back as UTF-8 bytes.
+// The caller's terminal: 80x25 in the colour text palette, talking to the form over a
+// WebSocket. Each message from the form is a burst of the terminal's output in base64 (the
+// service's text mode is far lighter than its binary one); the bytes are written as they
+// come (UTF-8 split across messages is fine: xterm.js decodes a byte stream). Keys go back
+// as UTF-8 bytes in binary messages, which the service passes on untouched.
 (function () {
   // The PC's colour text palette, in ANSI order (red before blue); brown, not dark yellow.
   const palette = {
@@ -44,6 +46,10 @@
     return scheme + '//' + location.host + '/form';
   }
 
+  function bytesOf(base64) {
+    return Uint8Array.from(atob(base64), (character) => character.charCodeAt(0));
+  }
+
   function say(text) {
     statusText.textContent = text;
     statusLine.hidden = false;
@@ -56,9 +62,8 @@
     term.focus();
     let opened = false;
     const current = new WebSocket(formAddress());
-    current.binaryType = 'arraybuffer';
     current.onopen = () => { opened = true; };
-    current.onmessage = (event) => term.write(new Uint8Array(event.data));
+    current.onmessage = (event) => term.write(bytesOf(event.data));
     // The form has ended: the page closes the socket, so that it ends with close frames both
     // ways (the server sends one only in answer).
     ended = () => { if (current.readyState === WebSocket.OPEN) current.close(1000); };

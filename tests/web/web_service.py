@@ -82,7 +82,8 @@ class WebService:
     def forms(self):
         """The callers' running forms: {caller folder: (form's pid, its terminal)}."""
         found = {}
-        callers = str(self.run_folder() / "callers") + "/"
+        # The folders may be in memory, behind a link: a form's working folder is the real path.
+        callers = str((self.run_folder() / "callers").resolve()) + "/"
         for entry in Path("/proc").iterdir():
             if not entry.name.isdigit():
                 continue

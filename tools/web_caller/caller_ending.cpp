@@ -1,6 +1,7 @@
 #include "caller_ending.hpp"
 
 #include "caller_folder.hpp"
+#include "caller_output.hpp"
 #include "caller_signals.hpp"
 
 #include <algorithm>
@@ -17,7 +18,9 @@ namespace {
 
 constexpr std::string_view formEnded = "\x1b]5379;ended\x07";
 constexpr std::string_view requestKept = "\r\n  The board received your request; the operator will look at it.\r\n";
-constexpr int closeWaitSeconds = 5;
+// The page closes as soon as it reads the end, but websocketd may be slow to read its close
+// under load, and if this process ends first the socket ends without its close frame.
+constexpr int closeWaitSeconds = 30;
 
 bool holdsRequest(const std::string& folder) {
     struct stat request{};
@@ -27,19 +30,6 @@ bool holdsRequest(const std::string& folder) {
 std::string baseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 }  // namespace
-
-void say(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = write(fd, text.data(), text.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0 && errno == EAGAIN) {
-            pollfd ready{fd, POLLOUT, 0};
-            if (poll(&ready, 1, 1000) > 0) continue;
-        }
-        if (written <= 0) return;
-        text.remove_prefix(static_cast<size_t>(written));
-    }
-}
 
 int seeToFolder(const std::string& folder, const std::string& kept, int status) {
     if (status != 0 && holdsRequest(folder)) {
@@ -56,6 +46,7 @@ int seeToFolder(const std::string& folder, const std::string& kept, int status) 
         say(STDOUT_FILENO, requestKept);
         return status;
     }
+    // The keeper's output is the form's terminal, which the relay passes on to the page.
     say(STDOUT_FILENO, readSmallFile(folder + "/.briq-req.errors"));
     if (chdir("/") == 0) removeFolder(folder);
     return status;
@@ -66,7 +57,7 @@ void removeLeftFolder(const std::string& folder) {
 }
 
 void sayFormEnded() {
-    say(STDOUT_FILENO, formEnded);
+    sayToPage(formEnded);
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     const time_t deadline = now.tv_sec + closeWaitSeconds;

@@ -2,13 +2,8 @@
 // What becomes of a caller once its form has ended.
 
 #include <string>
-#include <string_view>
 
 namespace web_caller {
-
-// All of `text` to `fd`, waiting a while for room when `fd` is non-blocking; what cannot be
-// written is dropped (the caller is gone).
-void say(int fd, std::string_view text);
 
 // The keeper's part, on the form's terminal, in the caller's folder: a request that the form
 // closed complete but could not store in the archive (its status is not 0, yet the request
@@ -24,7 +19,7 @@ void removeLeftFolder(const std::string& folder);
 // The form ended with the caller still there: the socket is to end with a close frame, which
 // websocketd sends only in answer to the caller's own. So the page is told in its terminal's
 // stream (an OSC string, which no terminal shows) and closes the socket; websocketd answers
-// with its close frame and ends the input. A caller that does not close within a few seconds
+// with its close frame and ends the input. A caller that does not close within half a minute
 // is left to websocketd.
 void sayFormEnded();
 

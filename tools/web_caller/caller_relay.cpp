@@ -1,6 +1,7 @@
 #include "caller_relay.hpp"
 
 #include "caller_signals.hpp"
+#include "page_line.hpp"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -96,13 +97,14 @@ private:
 
     void serveTerminal(short events) {
         if ((events & POLLOUT) && !writeSome(session_.master, toForm_)) toForm_.clear();
-        // Whatever the form has written so far goes on as one write: websocketd makes a
-        // message of every read, and each costs it more than its bytes do.
-        while ((events & (POLLIN | POLLHUP | POLLERR)) && toCaller_.size() < bufferLimit) {
+        // Whatever the form has written so far goes on as one message: each costs websocketd
+        // more than its bytes do.
+        std::string burst;
+        while ((events & (POLLIN | POLLHUP | POLLERR)) && toCaller_.size() + burst.size() < bufferLimit) {
             char bytes[16384];
             const ssize_t got = read(session_.master, bytes, sizeof bytes);
             if (got > 0) {
-                if (outputOpen_) toCaller_.append(bytes, static_cast<size_t>(got));
+                if (outputOpen_) burst.append(bytes, static_cast<size_t>(got));
                 continue;
             }
             if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
@@ -110,6 +112,7 @@ private:
             }
             break;
         }
+        if (!burst.empty()) toCaller_ += pageLine(burst);
     }
 
     void outputLost() {

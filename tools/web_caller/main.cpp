@@ -5,6 +5,7 @@
 
 #include "caller_ending.hpp"
 #include "caller_folder.hpp"
+#include "caller_output.hpp"
 #include "caller_place.hpp"
 #include "caller_relay.hpp"
 #include "caller_signals.hpp"
@@ -41,7 +42,7 @@ int main(int argc, char** argv) {
     CallerPlace place;
     if (!takePlace(run, callers, place)) return 1;
     if (place.number == 0) {
-        say(STDOUT_FILENO, busy);
+        sayToPage(busy);
         return 0;
     }
     const std::string folder = makeCallerFolder(run);
@@ -54,7 +55,7 @@ int main(int argc, char** argv) {
 
     const RelayEnd end = relay(session);
     // The place and the folder are seen to before the page is told.
-    close(place.lock);
+    letGo(place);
     removeLeftFolder(folder);
     if (!end.gone) sayFormEnded();
     return end.status;
