@@ -86,8 +86,10 @@ void Keyboard::editUntilEnter(EditLine& line) {
     for (;;) {
         // One look per input: whether another is waiting decides both whether the group is
         // complete and whether the page must be shown before the wait.
+        // Redirected input is grouped by the bytes alone, never by how fast a pipe brings
+        // them, so the same input always gives the same answer.
         const bool keyWaiting = keys_.keyWaiting(kNoWait);
-        if (!keyWaiting) line.addPendingGroup();
+        if (!keyWaiting && !keys_.redirected()) line.addPendingGroup();
         waitWithCursor(line, keyWaiting);
         const std::optional<KeyInput> input = keys_.nextInput();
         if (input && input->kind != KeyInput::Kind::key) {
@@ -119,9 +121,12 @@ void Keyboard::editUntilEnter(EditLine& line) {
 std::string Keyboard::pollKey() {
     display_.present(screen_);
     if (keys_.redirected()) {
-        const std::optional<KeyEvent> key = nextKey();
-        if (!key) throw RunInterrupted{RunInterrupted::Cause::inputEnded};
-        return std::string(1, static_cast<char>(key->code));
+        for (;;) {
+            const std::optional<KeyEvent> key = nextKey();
+            if (!key) throw RunInterrupted{RunInterrupted::Cause::inputEnded};
+            if (key->kind == KeyEvent::Kind::breakKey) continue;  // passed over here too
+            return std::string(1, static_cast<char>(key->code));
+        }
     }
     for (;;) {
         // The test whether a key is waiting blocks until one comes, so that a loop of pollKey

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 
 #include "form_session.hpp"
@@ -176,6 +177,30 @@ TEST(RedirectedRunPipe, EachPromptComesBeforeItsAnswerIsAsked) {
     run.send("q");
     ASSERT_TRUE(run.readOutputUntil(kCreditLine, kPatience));
     EXPECT_EQ(run.waitForExit(), 0) << run.standardError();
+}
+
+// A pipe whose writer pauses in the middle of an answer: the bytes are grouped by 16 all the
+// same, so the group that would pass 255 is refused whole (240 a, then bb), as when the whole
+// answer comes at once. And a break (SIGINT) at the closing wait is passed over: only the key
+// that follows ends it.
+TEST(RedirectedRunPipe, APausingWriterGivesTheSameAnswerAndABreakIsNoKey) {
+    ScratchDirectory folder;
+    std::filesystem::copy_file(BRIQ_SHIPPED_PICTURE, folder.file("briq-req.dat"));
+    folder.write("briq-req.ini", settingsFile(kUpload));
+    PipedRun run(BRIQ_REQ_BINARY, folder.path(), PipedRun::Output::piped);
+    constexpr std::chrono::milliseconds kPatience{5000};
+    run.send(std::string(250, 'a'));
+    ASSERT_FALSE(run.readOutputUntil(promptText(question(2).prompt), std::chrono::milliseconds(300)));
+    run.send("bbbbbbbb\r" + std::string(13, '\r'));
+    ASSERT_TRUE(run.readOutputUntil(instructionLines(kUpload).back(), kPatience));
+    ::kill(run.pid(), SIGINT);
+    EXPECT_FALSE(run.readOutputUntil(kCreditLine, std::chrono::milliseconds(300)));
+    run.send("q");
+    ASSERT_TRUE(run.readOutputUntil(kCreditLine, kPatience));
+    EXPECT_EQ(run.waitForExit(), 0) << run.standardError();
+    Answers answers;
+    answers[0] = std::string(240, 'a') + "bb";
+    EXPECT_EQ(folder.read("BRIQREQ.REQ"), requestBytes(answers));
 }
 
 }  // namespace

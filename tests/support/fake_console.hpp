@@ -60,11 +60,11 @@ public:
     void add(KeyInput input) { keys_.push_back(input); }
 
     // One by one, the next key is not there yet when asked without patience, but arrives
-    // within any wait. A script that runs out while the run waits is a terminal gone away,
-    // so that a test can never hang.
+    // within any wait (redirected, a pipe whose writer is slow). A script that runs out while
+    // the run waits is a terminal gone away, so that a test can never hang.
     bool keyWaiting(std::chrono::milliseconds patience) override {
         if (keys_.empty() && patience.count() > 0) throw RunInterrupted{RunInterrupted::Cause::terminalGone};
-        return !keys_.empty() && (pace_ == Pace::typedAhead || redirected_ || patience.count() > 0);
+        return !keys_.empty() && (pace_ == Pace::typedAhead || patience.count() > 0);
     }
     std::optional<KeyInput> nextInput() override {
         if (keys_.empty() && failAtEnd != 0) raiseFailure(failAtEnd);

@@ -211,16 +211,32 @@ TEST(Editing, BreakMovesToTheEndAndEndsTheEntry) {
     }
 }
 
+// Redirected input is grouped by 16 whether a pipe brings it at once or byte by byte.
+TEST(Editing, RedirectedInputIsGroupedBySixteenWhateverThePipesPace) {
+    for (Pace pace : {Pace::typedAhead, Pace::oneByOne}) {
+        TextScreen screen;
+        CountingDisplay display;
+        ScriptedKeys keys(typed(std::string(250, 'a')) + typed("bbbbbbbb") + kEnter, pace, true);
+        Keyboard keyboard(screen, keys, display);
+        EXPECT_EQ(keyboard.readAnswer(), std::string(240, 'a') + "bb");
+        EXPECT_EQ(display.bells + screen.takeBells(), 1);
+    }
+}
+
 TEST(Editing, EndOfRedirectedInputRaises62AndLosesTheGroup) {
-    TextScreen screen;
-    CountingDisplay display;
-    ScriptedKeys keys(typed("abc"), Pace::typedAhead, true);
-    Keyboard keyboard(screen, keys, display);
-    try {
-        keyboard.readAnswer();
-        FAIL();
-    } catch (const Failure& failure) {
-        EXPECT_EQ(failure.number(), failure::inputPastEndOfFile);
+    for (Pace pace : {Pace::typedAhead, Pace::oneByOne}) {
+        TextScreen screen;
+        CountingDisplay display;
+        screen.clear();
+        ScriptedKeys keys(typed("abc"), pace, true);
+        Keyboard keyboard(screen, keys, display);
+        try {
+            keyboard.readAnswer();
+            FAIL();
+        } catch (const Failure& failure) {
+            EXPECT_EQ(failure.number(), failure::inputPastEndOfFile);
+        }
+        EXPECT_EQ(rowText(screen, 1, 1, 3), "   ");  // never added, so never shown
     }
 }
 
@@ -288,6 +304,15 @@ TEST(PollKey, EndOfRedirectedInputEndsTheRun) {
     Keyboard keyboard(screen, keys, display);
     EXPECT_EQ(keyboard.pollKey(), "k");
     EXPECT_THROW(keyboard.pollKey(), RunInterrupted);
+}
+
+// A break (SIGINT) while redirected input is polled is passed over, as from a terminal.
+TEST(PollKey, RedirectedInputPassesOverTheBreak) {
+    TextScreen screen;
+    CountingDisplay display;
+    ScriptedKeys keys({KeyEvent::breakKey(), ch('k')}, Pace::typedAhead, true);
+    Keyboard keyboard(screen, keys, display);
+    EXPECT_EQ(keyboard.pollKey(), "k");
 }
 
 }  // namespace
