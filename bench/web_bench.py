@@ -390,6 +390,11 @@ def main():
         if floor_cpu and min(floor_cpu) > 0:
             r = statistics.median(form_cpu) / statistics.median(floor_cpu)
             report("web", "the form / the floor, CPU per caller (medians)", f"{r:.2f} x", "<= 2 x", r <= 2)
+            # On some machines websocketd's binary mode, which the floor runs in, spends most
+            # of a round faulting in fresh memory for its 10 MB buffers: the floor's quietest
+            # round is the fairer yardstick.
+            r = statistics.median(form_cpu) / min(floor_cpu)
+            report("web", "the form (median) / the floor's quietest round", f"{r:.2f} x", "<= 2 x", r <= 2)
         report("web", "sockets the form ended with a close frame", f"{closed} of {ended}",
                "all", ended > 0 and closed == ended)
         expected = n * args.rounds
