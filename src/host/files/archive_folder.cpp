@@ -157,7 +157,6 @@ std::string ArchiveFolder::store(std::string_view content) {
     // The copy's name is on the disk before the run says it is kept.
     if (const int synced = syncFolder(folder.get())) return fault("cannot make it durable", synced);
     return callerFault;
-    return {};
 }
 
 }  // namespace briq
