@@ -169,6 +169,40 @@ TEST(SmallWindow, ShowsTheNoticeUntilTheFormFitsAgain) {
     finishTheForm(session, 2);
 }
 
+// What a program before it may leave the terminal in (a killed progress bar keeps its
+// scrolling region; another program its insert or origin mode): the form is exact all the
+// same, from the start, and again after a stop during which the shell's side left them.
+struct LeftMode {
+    const char* name;
+    const char* sequence;  // fed to the terminal, as that program sent it
+};
+void PrintTo(const LeftMode& m, std::ostream* out) { *out << m.name; }
+
+class ModesLeftBehind : public ::testing::TestWithParam<LeftMode> {};
+
+TEST_P(ModesLeftBehind, TheFormIsExactAtTheStartAndAfterAStop) {
+    FormSession session({.upload = kUpload, .adjust = [](PtyOptions& o) { o.asShellJob = true; }});
+    session.run.terminal().feed(GetParam().sequence);  // before any of the program's output
+    ASSERT_TRUE(session.ask(1));
+    ASSERT_TRUE(session.typeEach("Mi"));
+    session.run.sendSignal(SIGTSTP);
+    ASSERT_TRUE(session.run.waitUntil([&] { return session.run.stopped(); })) << "never stopped";
+    session.run.settle(milliseconds(50));
+    session.run.terminal().feed(GetParam().sequence);
+    session.run.sendSignal(SIGCONT);
+    ASSERT_TRUE(session.shown()) << "not repainted after the stop";
+    ASSERT_TRUE(session.typeEach("ra"));
+    session.enter();
+    finishTheForm(session, 2);
+    EXPECT_TRUE(terminalGivenBack(session.run));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ModesLeftBehind,
+                         ::testing::Values(LeftMode{"ScrollingRegion", "\x1b[5;20r"},
+                                           LeftMode{"OriginModeInARegion", "\x1b[3;22r\x1b[?6h"},
+                                           LeftMode{"InsertMode", "\x1b[4h"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Lines typed before the program took the terminal over went through its normal mode (each
 // Enter became a line feed): they are still the first answers, one line each.
 TEST(TypedBeforeTheStart, LinesBecomeTheFirstAnswers) {

@@ -27,6 +27,8 @@ struct Allowed {
     bool directColour;     // 24-bit SGR, with COLORTERM=truecolor set
     bool eraseCharacters;  // ech: CSI n X
     bool columnAddress;    // hpa: CSI n G
+    bool scrollRegion;     // csr: CSI r, the whole screen again at the take-over
+    bool insertModeOff;    // rmir: CSI 4 l, at the take-over
 };
 
 // How the entry's terminals take colours and erases.
@@ -50,8 +52,8 @@ constexpr VtermEncoding kCp437 = VtermEncoding::cp437;
 
 // No entry: the ANSI set under UTF-8; raw code page 437 is a door's, for ANSI-BBS terminals,
 // whose set an entry can add to.
-constexpr Allowed kAnsiSet{true, true, true, true, true, true};
-constexpr Allowed kAnsiBbsSet{false, false, true, false, false, false};
+constexpr Allowed kAnsiSet{true, true, true, true, true, true, false, false};
+constexpr Allowed kAnsiBbsSet{false, false, true, false, false, false, false, false};
 constexpr Colours kAnsiColours{true, 16};
 constexpr Colours kAnsiBbsColours{true, 8};  // bright foregrounds as bold, erase in colour
 
@@ -63,23 +65,26 @@ const std::vector<TermCase> kCases = [] {
         Colours colours;
     };
     const Entry entries[] = {
-        {"xterm_256color", "xterm-256color", {true, true, true, true, true, true}, {true, 256}},
-        {"tmux_256color", "tmux-256color", {true, false, true, true, false, true}, {false, 256}},
-        {"screen", "screen", {false, false, true, false, false, true}, {false, 8}},
-        {"screen_256color", "screen-256color", {false, false, true, false, false, true}, {false, 256}},
-        {"linux", "linux", {false, true, true, true, true, true}, {true, 8}},
-        {"vt100", "vt100", {false, true, false, false, false, false}, {false, 0}},
-        {"vt220", "vt220", {false, true, true, false, true, false}, {false, 0}},
-        {"ansi", "ansi", {false, false, false, true, true, true}, {false, 8}},
+        {"xterm_256color", "xterm-256color", {true, true, true, true, true, true, true, true}, {true, 256}},
+        {"tmux_256color", "tmux-256color", {true, false, true, true, false, true, true, true}, {false, 256}},
+        {"screen", "screen", {false, false, true, false, false, true, true, true}, {false, 8}},
+        {"screen_256color", "screen-256color", {false, false, true, false, false, true, true, true}, {false, 256}},
+        {"linux", "linux", {false, true, true, true, true, true, true, true}, {true, 8}},
+        {"vt100", "vt100", {false, true, false, false, false, false, true, false}, {false, 0}},
+        {"vt220", "vt220", {false, true, true, false, true, false, true, true}, {false, 0}},
+        {"ansi", "ansi", {false, false, false, true, true, true, false, false}, {false, 8}},
     };
     std::vector<TermCase> cases;
     for (const Entry& e : entries) {
         cases.push_back({e.name, e.term, kUtf8, e.allowed, e.colours});
         // A door's caller: the ANSI-BBS set hides the cursor too, and wraps whatever it is
-        // told, so autowrap is never switched.
+        // told, so autowrap is never switched; its terminal is not the entry's, whose modes
+        // are not put back there.
         Allowed door = e.allowed;
         door.cursorVisibility = true;
         door.autowrap = false;
+        door.scrollRegion = false;
+        door.insertModeOff = false;
         cases.push_back({e.name, e.term, kCp437, door, kAnsiBbsColours});
     }
     for (const auto& [name, term] : {std::pair{"unset", (const char*)nullptr},
@@ -137,6 +142,8 @@ std::string kindOf(const Sequence& s) {
         return "24-bit colour";
     if (s.final == 'X') return "erase characters";
     if (s.final == 'G') return "column address";
+    if (s.final == 'r' && s.parameters.empty()) return "scroll region";
+    if (s.final == 'l' && s.parameters == "4") return "insert mode off";
     const std::string common = "HABCDJKm@";
     if (!s.intermediates.empty() || s.parameters.starts_with('?') ||
         common.find(s.final) == std::string::npos)
@@ -211,6 +218,8 @@ TEST_P(TerminalTypes, SendsOnlyWhatTheEntryHas) {
         {"24-bit colour", allowed.directColour},
         {"erase characters", allowed.eraseCharacters},
         {"column address", allowed.columnAddress},
+        {"scroll region", allowed.scrollRegion},
+        {"insert mode off", allowed.insertModeOff},
     };
     std::set<std::string> used;
     for (const Sequence& s : sequencesIn(run.received())) {
@@ -224,8 +233,10 @@ TEST_P(TerminalTypes, SendsOnlyWhatTheEntryHas) {
     for (const std::string& fault : colourFaults(sequencesIn(run.received()), c.colours))
         ADD_FAILURE() << fault;
     // What the entry has and the run needs is used: the cursor's shape for insert mode, the
-    // hand-back of autowrap and visibility, and the exact colours where they are allowed.
-    for (const char* needed : {"cursor shape", "autowrap", "cursor visibility", "24-bit colour"}) {
+    // hand-back of autowrap and visibility, the exact colours where they are allowed, and
+    // the modes put back at the take-over.
+    for (const char* needed : {"cursor shape", "autowrap", "cursor visibility", "24-bit colour",
+                               "scroll region", "insert mode off"}) {
         for (const auto& [name, yes] : expected) {
             const bool wanted = yes && std::string(name) == needed;
             EXPECT_TRUE(!wanted || used.contains(needed)) << needed;

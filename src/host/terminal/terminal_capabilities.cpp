@@ -60,6 +60,9 @@ void addAnsiBbsSet(TerminalCapabilities& caps) {
     caps.cursorVisibility = true;
     caps.backgroundErase = true;
     caps.colours = ColourCount::sixteen;
+    // The caller's terminal is a connection of its own, not the one the entry describes.
+    caps.scrollRegion = false;
+    caps.insertModeOff = false;
 }
 
 void takeAnsiBbsSet(TerminalCapabilities& caps) {

@@ -26,6 +26,10 @@ struct TerminalWays {
     bool wrapWaits = false;        // xenl: that wrap waits for the next glyph
     bool backgroundErase = true;   // bce: erases fill with the pen's background, not the
                                    // terminal's own (which need not be black)
+    // What a program before may have left set, put back when the page is painted whole; only
+    // where the entry names the way, so never without an entry.
+    bool scrollRegion = false;     // csr: CSI r, the scrolling region the whole screen again
+    bool insertModeOff = false;    // rmir: CSI 4 l, glyphs written over the cells again
 };
 
 // How many colours the terminal shows, as its entry's colors says: 16 or more take bright

@@ -25,6 +25,8 @@ constexpr std::string_view kUnderlineCursor = "\x1b[4 q";  // steady underline
 constexpr std::string_view kBlockCursor = "\x1b[2 q";      // steady block: nearest to a half block
 constexpr std::string_view kOwnCursorShape = "\x1b[0 q";
 constexpr std::string_view kColoursReset = "\x1b[m";  // the parameter 0 is the default
+constexpr std::string_view kWholeScreenRegion = "\x1b[r";  // also homes the cursor
+constexpr std::string_view kOverwriteMode = "\x1b[4l";
 constexpr char kBell = '\a';
 
 }  // namespace
@@ -156,6 +158,11 @@ std::string TerminalRenderer::present(const TextScreen& screen, int bells) {
     bool whole = !tookOver_ || repaint_;
     if (whole) {
         state_->forget();
+        // A scrolling region (origin mode's moves go by it too) or insert mode left by a
+        // program before, or by the shell while the form was stopped, would put the page's
+        // rows and glyphs elsewhere.
+        if (capabilities_.scrollRegion) out += kWholeScreenRegion;
+        if (capabilities_.insertModeOff) out += kOverwriteMode;
         if (switchesAutowrapOff(capabilities_)) out += kAutowrapOff;
         if (switchesAutowrapOn(capabilities_)) out += kAutowrapOn;
         tookOver_ = true;

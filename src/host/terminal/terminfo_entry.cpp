@@ -61,6 +61,8 @@ std::optional<TerminfoEntry> lookUpTerminfo(const std::string& term) {
     entry.ways.autowraps = flag("am");
     entry.ways.wrapWaits = flag("xenl");
     entry.ways.backgroundErase = flag("bce");
+    entry.ways.scrollRegion = has("csr");
+    entry.ways.insertModeOff = has("rmir");
     entry.directColour = flag("RGB") || flag("Tc");
     set_curterm(nullptr);
     del_curterm(loaded);
