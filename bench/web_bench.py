@@ -313,8 +313,8 @@ def place_cost(build, scratch, callers):
             last_times.append(took)
             end(child)
         tries["last"] = places_tried()
-        # A caller killed outright names no place to try next: with every other place held
-        # again, the one who comes after it searches.
+        # A caller process killed outright: its keeper names the place it held, so the one
+        # who comes after it, with every other place held again, takes it at the first try.
         held.append(start()[0])
         victim = held.pop(len(held) // 2)
         os.killpg(victim.pid, signal.SIGKILL)
@@ -354,7 +354,7 @@ def main():
             report("web", f"places tried: the first caller / caller {n} of {n}",
                    f"{tries['first']} / {tries['last']}", "the same", tries["first"] == tries["last"])
             report("web", f"places tried: caller {n} after one was killed outright",
-                   str(tries["after a kill"]), f"<= {n}")
+                   str(tries["after a kill"]), "the same", tries["after a kill"] == tries["first"])
 
         form_times, floor_times, form_cpu, floor_cpu = [], [], [], []
         form_server, floor_server, form_memory, floor_memory = [], [], [], []

@@ -131,6 +131,14 @@ const DropCase kCases[] = {
      {"--drop-file", "@"}, 0,
      "format = DOOR32.SYS\nnode = 5\ncallerName = Ann Example\ncallerHandle = annex\n"
      "bbsSoftware = Lantern BBS 1.12\nsecondsLeft = 1800\n"},
+    // A name that says no format leaves it to the first line: DOOR.SYS's port, not a board
+    // whose name merely starts with the same letters.
+    {"drop_file_option_door_sys_by_its_port", "node3.drop",
+     dropFile(31, with(doorSysLines(), {{1, "com1"}})), {"--drop-file", "@"}, 0,
+     "format = DOOR.SYS\nnode = 3\ncallerName = Ann Example\nsecondsLeft = 125\n"},
+    {"drop_file_option_dorinfo_board_named_com", "node1.drop",
+     dropFile(13, with(dorinfoLines(), {{1, "Computer Zone BBS"}})), {"--drop-file", "@"}, 0,
+     "format = DORINFO1.DEF\nnode = 1\ncallerName = ANN EXAMPLE\nsecondsLeft = 2700\n"},
     // Callers without ANSI graphics.
     {"door_sys_no_graphics", "DOOR.SYS", dropFile(31, with(doorSysLines(), {{20, "NG"}})),
      {"@"}, kNoAnsi, {}, {}},

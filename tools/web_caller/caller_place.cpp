@@ -13,11 +13,11 @@ namespace {
 // place.
 constexpr const char* placesName = "/places/held";
 
-// The file's text names the place to try first: the one a caller let go last, else the one
-// after the last taken. So a caller who comes after one who left, or after callers who came
-// in turn, takes a place at the first try however many are held, and only one who comes
-// after a caller killed outright searches. A lost race costs only a try, so the hint takes
-// no lock.
+// The file's text names the place to try first: the one a caller let go last (its keeper
+// names it when the caller process was killed), else the one after the last taken. So a
+// caller who comes after one who left, or after callers who came in turn, takes a place at
+// the first try however many are held. A lost race costs only a try, so the hint takes no
+// lock.
 void hint(int held, int number) {
     const std::string text = std::to_string(number) + "\n";
     (void)!pwrite(held, text.data(), text.size(), 0);
@@ -55,6 +55,13 @@ bool takePlace(const std::string& run, int callers, CallerPlace& place) {
     }
     close(held);
     return true;
+}
+
+void nameNext(const std::string& run, int number) {
+    const int held = open((run + placesName).c_str(), O_WRONLY | O_CLOEXEC);
+    if (held < 0) return;
+    hint(held, number);
+    close(held);
 }
 
 void letGo(CallerPlace& place) {

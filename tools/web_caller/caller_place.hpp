@@ -18,4 +18,8 @@ bool takePlace(const std::string& run, int callers, CallerPlace& place);
 // The place let go, and named as the next one to try.
 void letGo(CallerPlace& place);
 
+// For the keeper of a caller process that died holding place `number` (the kernel has let
+// it go): that place named as the next one to try.
+void nameNext(const std::string& run, int number);
+
 }  // namespace web_caller

@@ -1,6 +1,7 @@
 #include "form_session.hpp"
 
 #include "caller_ending.hpp"
+#include "caller_place.hpp"
 #include "caller_signals.hpp"
 
 #include <cerrno>
@@ -86,7 +87,10 @@ void hangUpGroup() { kill(-getpid(), SIGHUP); }
             status = statusOf(waited);
         }
     }
-    _exit(seeToFolder(plan.folder, plan.kept, status));
+    const int ending = seeToFolder(plan.folder, plan.kept, status);
+    // A caller process killed outright could not name its place for the next caller.
+    if (signalFlags.parentGone) nameNext(plan.run, plan.place);
+    _exit(ending);
 }
 
 }  // namespace

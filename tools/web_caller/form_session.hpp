@@ -13,6 +13,8 @@ struct FormPlan {
     std::string program;  // RUN/app/briq-req
     std::string folder;   // the caller's folder, the form's working folder and HOME
     std::string kept;     // where a request the archive could not take is moved
+    std::string run;      // RUN, whose places the caller's is one of
+    int place = 0;        // the caller's place
 };
 
 struct FormSession {

@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
     const std::string folder = makeCallerFolder(run);
     if (folder.empty()) return 1;
     FormSession session;
-    if (chdir(folder.c_str()) != 0 || !startFormSession({run + "/app/briq-req", folder, kept}, session)) {
+    const FormPlan plan{run + "/app/briq-req", folder, kept, run, place.number};
+    if (chdir(folder.c_str()) != 0 || !startFormSession(plan, session)) {
         removeLeftFolder(folder);
         return 1;
     }

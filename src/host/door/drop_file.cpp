@@ -178,6 +178,16 @@ bool startsWithUpper(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && ascii::upperCase(text.substr(0, prefix.size())) == prefix;
 }
 
+// DOOR.SYS opens with its serial port, "COM1:" ("COM0:" for a local caller): a board whose
+// name merely begins with those letters ("Computer Zone", DORINFO's first line) names none.
+bool namesSerialPort(std::string_view line) {
+    if (!startsWithUpper(line, "COM")) return false;
+    const std::string_view number = line.substr(3);
+    const std::size_t end = number.find_first_not_of("0123456789");
+    if (number.empty() || end == 0) return false;
+    return end == std::string_view::npos || number[end] == ':';
+}
+
 }  // namespace
 
 std::string_view formatName(DropFileFormat format) {
@@ -200,7 +210,7 @@ std::optional<DropFileFormat> dropFileFormatOfName(std::string_view fileName) {
 DropFileFormat dropFileFormatOfContent(std::string_view content) {
     const std::vector<std::string_view> lines = splitLines(content);
     const std::string_view first = lines.empty() ? std::string_view() : ascii::trimBlanks(lines.front());
-    if (startsWithUpper(first, "COM")) return DropFileFormat::doorSys;
+    if (namesSerialPort(first)) return DropFileFormat::doorSys;
     if (first.size() == 1 && first[0] >= '0' && first[0] <= '9') return DropFileFormat::door32Sys;
     return DropFileFormat::dorinfoDef;
 }
