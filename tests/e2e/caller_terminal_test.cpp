@@ -8,6 +8,7 @@
 #include <signal.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -36,6 +37,26 @@ void finishTheForm(FormSession& session, int fromQuestion) {
     ASSERT_TRUE(session.creditLineAndExit(status));
     EXPECT_EQ(status, 0);
     EXPECT_EQ(session.requestFile(), requestBytes(answers));
+}
+
+// Mid-answer at the first question, the form stopped as a shell job and continued, with
+// `whileStopped` acting on the terminal in between (and `beforeStop` just before the stop):
+// the page comes back and the run goes on exactly.
+void stopMidAnswerAndGoOn(FormSession& session, const std::function<void()>& whileStopped,
+                          const std::function<void()>& beforeStop = [] {}) {
+    ASSERT_TRUE(session.ask(1));
+    ASSERT_TRUE(session.typeEach("Mi"));
+    beforeStop();
+    session.run.sendSignal(SIGTSTP);
+    ASSERT_TRUE(session.run.waitUntil([&] { return session.run.stopped(); })) << "never stopped";
+    session.run.settle(milliseconds(50));
+    whileStopped();
+    session.run.sendSignal(SIGCONT);
+    ASSERT_TRUE(session.shown()) << "not repainted after the stop";
+    ASSERT_TRUE(session.typeEach("ra"));
+    session.enter();
+    finishTheForm(session, 2);
+    EXPECT_TRUE(terminalGivenBack(session.run));
 }
 
 // A door: the pseudo-terminal is standard input and output, and the controlling terminal is
@@ -104,20 +125,10 @@ TEST(StandardOutputClosed, NoTranscriptReachesTheTerminal) {
 // form goes on from the same place.
 TEST(StopAndContinue, MidAnswerTheFormGoesOnWhereItWas) {
     FormSession session({.upload = kUpload, .adjust = [](PtyOptions& o) { o.asShellJob = true; }});
-    ASSERT_TRUE(session.ask(1));
-    ASSERT_TRUE(session.typeEach("Mi"));
-    session.run.sendSignal(SIGTSTP);
-    ASSERT_TRUE(session.run.waitUntil([&] { return session.run.stopped(); })) << "never stopped";
-    session.run.settle(milliseconds(50));
-    EXPECT_TRUE(terminalGivenBack(session.run));  // also writes an X the repaint must cover
-    session.run.terminal().feed("\x1b[2J");        // and the shell's own output, say
-
-    session.run.sendSignal(SIGCONT);
-    ASSERT_TRUE(session.shown()) << "not repainted after the stop";
-    ASSERT_TRUE(session.typeEach("ra"));
-    session.enter();
-    finishTheForm(session, 2);
-    EXPECT_TRUE(terminalGivenBack(session.run));
+    stopMidAnswerAndGoOn(session, [&] {
+        EXPECT_TRUE(terminalGivenBack(session.run));  // also writes an X the repaint must cover
+        session.run.terminal().feed("\x1b[2J");        // and the shell's own output, say
+    });
 }
 
 // A shell that waits only for a wrapper script of the job (`sh -c briq-req` as BBS software
@@ -125,23 +136,17 @@ TEST(StopAndContinue, MidAnswerTheFormGoesOnWhereItWas) {
 // handed it back: the hand-back still completes, and `fg` brings the form back.
 TEST(StopAndContinue, AfterTheShellTookTheTerminalFirst) {
     FormSession session({.upload = kUpload, .adjust = [](PtyOptions& o) { o.asShellJob = true; }});
-    ASSERT_TRUE(session.ask(1));
-    ASSERT_TRUE(session.typeEach("Mi"));
-    session.run.shellTakesTerminal(true);
-    session.run.settle(milliseconds(20));
-    session.run.sendSignal(SIGTSTP);
-    ASSERT_TRUE(session.run.waitUntil([&] { return session.run.stopped(); })) << "never stopped";
-    session.run.settle(milliseconds(50));
-    EXPECT_TRUE(terminalGivenBack(session.run));
-
-    session.run.shellTakesTerminal(false);
-    session.run.settle(milliseconds(20));
-    session.run.sendSignal(SIGCONT);
-    ASSERT_TRUE(session.shown()) << "not repainted after the stop";
-    ASSERT_TRUE(session.typeEach("ra"));
-    session.enter();
-    finishTheForm(session, 2);
-    EXPECT_TRUE(terminalGivenBack(session.run));
+    stopMidAnswerAndGoOn(
+        session,
+        [&] {
+            EXPECT_TRUE(terminalGivenBack(session.run));
+            session.run.shellTakesTerminal(false);
+            session.run.settle(milliseconds(20));
+        },
+        [&] {
+            session.run.shellTakesTerminal(true);
+            session.run.settle(milliseconds(20));
+        });
 }
 
 // A window too small for the page shows one centred line instead, and nothing of the page;
@@ -183,18 +188,7 @@ class ModesLeftBehind : public ::testing::TestWithParam<LeftMode> {};
 TEST_P(ModesLeftBehind, TheFormIsExactAtTheStartAndAfterAStop) {
     FormSession session({.upload = kUpload, .adjust = [](PtyOptions& o) { o.asShellJob = true; }});
     session.run.terminal().feed(GetParam().sequence);  // before any of the program's output
-    ASSERT_TRUE(session.ask(1));
-    ASSERT_TRUE(session.typeEach("Mi"));
-    session.run.sendSignal(SIGTSTP);
-    ASSERT_TRUE(session.run.waitUntil([&] { return session.run.stopped(); })) << "never stopped";
-    session.run.settle(milliseconds(50));
-    session.run.terminal().feed(GetParam().sequence);
-    session.run.sendSignal(SIGCONT);
-    ASSERT_TRUE(session.shown()) << "not repainted after the stop";
-    ASSERT_TRUE(session.typeEach("ra"));
-    session.enter();
-    finishTheForm(session, 2);
-    EXPECT_TRUE(terminalGivenBack(session.run));
+    stopMidAnswerAndGoOn(session, [&] { session.run.terminal().feed(GetParam().sequence); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ModesLeftBehind,
