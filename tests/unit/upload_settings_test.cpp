@@ -156,6 +156,9 @@ TEST_F(SettingsFileTest, ErrorsNameTheFile) {
          dir + "/briq-req.ini: not a regular file"},
         {"10 MB", [&] { put("briq-req.ini", std::string(10 << 20, '#')); },
          dir + "/briq-req.ini: too large (more than 65536 bytes)"},
+        {"a link to a file that is gone",
+         [&] { ::symlink((dir + "/gone.ini").c_str(), (dir + "/briq-req.ini").c_str()); },
+         dir + "/briq-req.ini: cannot be read (No such file or directory)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

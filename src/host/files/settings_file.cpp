@@ -26,8 +26,12 @@ UploadSettingsResult loadUploadSettings(const std::string& directory) {
     // Non-blocking, so that a FIFO of that name cannot hang the start.
     OwnedFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (file.get() < 0) {
-        if (errno == ENOENT) return {};
-        return {UploadSettings{}, unreadable(path, errno)};
+        const int error = errno;
+        // Only a name that is not there at all means no settings: a link to a file that is
+        // gone is settings the board meant to give, and broken.
+        struct stat entry;
+        if (error == ENOENT && ::lstat(path.c_str(), &entry) != 0) return {};
+        return {UploadSettings{}, unreadable(path, error)};
     }
     struct stat info;
     if (::fstat(file.get(), &info) != 0) return {UploadSettings{}, unreadable(path, errno)};
