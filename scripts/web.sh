@@ -123,7 +123,10 @@ cp "$program" "$run/app/briq-req"
 cp "$picture" "$run/app/briq-req.dat"
 cp "$caller" "$run/app/briq-req-web-caller"
 {
-    grep -iv '^[[:space:]]*\(archiveFolder\|idleMinutes\)[[:space:]]*=' "$settings" || true
+    # Lines as the form reads them: a byte-order mark skipped, CR LF or a CR alone a line's
+    # end (a file saved on another system), so that no line of the two given here is left.
+    sed '1s/^\xef\xbb\xbf//' "$settings" | tr '\r' '\n' |
+        grep -iv '^[[:space:]]*\(archiveFolder\|idleMinutes\)[[:space:]]*=' || true
     echo "archiveFolder = $requests"
     echo "idleMinutes = $idle"
 } > "$run/app/briq-req.ini"

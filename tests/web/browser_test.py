@@ -289,6 +289,17 @@ def foreign_host_refused(service, browser, build_dir):
     connection.close()
 
 
+def settings_saved_elsewhere(service, browser, build_dir):
+    """The operator's settings with a byte-order mark and CR line ends, naming the archive
+    and the idle limit that the service gives itself: the callers' forms run all the same."""
+    tab = browser.open_tab(service.url)
+    wait_for_form(tab)
+    answer_all(tab, plain(OTHER_ANSWERS))
+    finish(tab)
+    wait_for_no_callers(service)
+    assert len(service.archived()) == 1, service.archived()
+
+
 def idle_sockets_released(service, browser, build_dir):
     """A socket that sends nothing holds the only caller place only as long as the idle
     limit; then the next caller gets the form."""
@@ -378,6 +389,8 @@ SCENARIOS = {  # name: (callers at once, scenario, settings)
     "archive_failure_kept_aside": (16, archive_failure_kept_aside, {}),
     "caller_process_killed": (16, caller_process_killed, {}),
     "idle_sockets_released": (1, idle_sockets_released, {"WEB_IDLE_MINUTES": "0.02"}),
+    "settings_saved_elsewhere": (16, settings_saved_elsewhere,
+                                 {"WEB_SETTINGS": "{source}/tests/web/settings-saved-elsewhere.ini"}),
 }
 
 
@@ -391,6 +404,7 @@ def main(argv):
         print(f"SKIPPED: no browser to drive: {reason}")
         return 77
     callers, scenario, settings = SCENARIOS[name]
+    settings = {key: value.format(source=source_dir) for key, value in settings.items()}
     with tempfile.TemporaryDirectory(prefix="briq-web-test.") as scratch:
         service = WebService(source_dir, build_dir, scratch, callers, settings)
         try:
