@@ -133,6 +133,13 @@ protected:
         if (::access(kTelnet, X_OK) != 0) GTEST_SKIP() << kTelnet << " is not installed";
         makeFolderWithIacCell(folder);
     }
+    // The real telnet client's connection, accepted and greeted as BBS software does.
+    ::testing::AssertionResult callerConnected(PtyRun& telnet, int& caller) {
+        caller = bbs.accept();
+        if (caller < 0) return ::testing::AssertionFailure() << "no caller came\n" << telnet.dump();
+        return greetCaller(caller);
+    }
+
     ScratchDirectory folder;
     Listener bbs;
 };
@@ -140,9 +147,8 @@ protected:
 // The whole sample run typed through the telnet client on the socket the door inherited.
 TEST_F(SocketDoor, InheritedTelnetSocketGivesTheRequest) {
     PtyRun telnet = startTelnet(bbs.port());
-    const int caller = bbs.accept();
-    ASSERT_GE(caller, 0) << telnet.dump();
-    ASSERT_TRUE(greetCaller(caller));
+    int caller = -1;
+    ASSERT_TRUE(callerConnected(telnet, caller));
     folder.write("DOOR32.SYS", door32("2", caller));
     PipedRun door(BRIQ_REQ_BINARY, folder.path(),
                   {.arguments = {"DOOR32.SYS"}, .inheritedFd = caller, .output = PipedRun::Output::piped});
@@ -167,9 +173,8 @@ TEST_F(SocketDoor, InheritedTelnetSocketGivesTheRequest) {
 // Closing the client is the caller hanging up: the door ends at once, without a request.
 TEST_F(SocketDoor, ClosingTheClientEndsTheForm) {
     PtyRun telnet = startTelnet(bbs.port());
-    const int caller = bbs.accept();
-    ASSERT_GE(caller, 0) << telnet.dump();
-    ASSERT_TRUE(greetCaller(caller));
+    int caller = -1;
+    ASSERT_TRUE(callerConnected(telnet, caller));
     folder.write("DOOR32.SYS", door32("2", caller));
     PipedRun door(BRIQ_REQ_BINARY, folder.path(),
                   {.arguments = {"DOOR32.SYS"}, .inheritedFd = caller});
@@ -237,9 +242,8 @@ private:
 
 TEST_F(SocketDoor, ConnectBackRunsRawBytesBothWays) {
     PtyRun telnet = startTelnet(bbs.port());
-    const int caller = bbs.accept();
-    ASSERT_GE(caller, 0) << telnet.dump();
-    ASSERT_TRUE(greetCaller(caller));
+    int caller = -1;
+    ASSERT_TRUE(callerConnected(telnet, caller));
     Listener forTheDoor;
     PipedRun door(BRIQ_REQ_BINARY, folder.path(),
                   {.arguments = {"--connect", "127.0.0.1:" + std::to_string(forTheDoor.port())},
